@@ -10,7 +10,7 @@
 namespace platform {
 
 struct NotificationQueue::State {
-    std::vector<Notification> pending;  // one per name, in first-queued order
+    std::vector<Notification> pending; // one per name, in first-queued order
     // Set from the first notice of a pass until the scheduled delivery runs;
     // a flush() in between leaves it set, so later notices of the same pass
     // still go out with that delivery.

@@ -23,11 +23,11 @@ struct UndoManager::Group {
     struct Entry {
         ObjectPtr target;
         std::function<void()> action;
-        GroupPtr nested;  // set instead of action for a closed inner group
+        GroupPtr nested; // set instead of action for a closed inner group
     };
     QString actionName;
     std::vector<Entry> entries;
-    bool implicit = false;  // opened by the first registration of a pass
+    bool implicit = false; // opened by the first registration of a pass
 
     // Runs the inverse actions, last registered first.
     void perform() const
@@ -61,8 +61,8 @@ bool UndoManager::acceptsCalls() const
 {
     // The manager belongs to the main thread; with no application object the
     // thread that made it stands in for it.
-    const QThread* main = QCoreApplication::instance() ? QCoreApplication::instance()->thread()
-                                                       : passContext_->thread();
+    const QThread* main =
+        QCoreApplication::instance() ? QCoreApplication::instance()->thread() : passContext_->thread();
     return QThread::currentThread() == main;
 }
 
@@ -183,19 +183,19 @@ void UndoManager::undoNestedGroup()
     if (!lastClosed_ && !openGroups_.empty() && !openGroups_.back()->implicit) {
         endUndoGrouping();
         if (!lastClosed_)
-            return;  // it was empty
+            return; // it was empty
     }
     GroupPtr group = std::move(lastClosed_);
     lastClosed_.reset();
     if (!group)
         return;
-    if (!openGroups_.empty() && !openGroups_.back()->entries.empty()
-        && openGroups_.back()->entries.back().nested == group) {
+    if (!openGroups_.empty() && !openGroups_.back()->entries.empty() &&
+        openGroups_.back()->entries.back().nested == group) {
         openGroups_.back()->entries.pop_back();
     } else if (!undoStack_.empty() && undoStack_.back() == group) {
         undoStack_.pop_back();
     } else {
-        return;  // removed meanwhile
+        return; // removed meanwhile
     }
     rollingBack_ = true;
     struct Reset {

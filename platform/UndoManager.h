@@ -35,7 +35,7 @@ public:
     UndoManager(const UndoManager&) = delete;
     UndoManager& operator=(const UndoManager&) = delete;
 
-    void setLevelsOfUndo(int levels);  // 0 = unlimited; the catalog uses 10
+    void setLevelsOfUndo(int levels); // 0 = unlimited; the catalog uses 10
     int levelsOfUndo() const;
 
     void registerUndo(const ObjectPtr& target, std::function<void()> action);
@@ -63,13 +63,13 @@ public:
 
     QString undoActionName() const;
     QString redoActionName() const;
-    QString undoMenuItemTitle() const;  // "Undo X", "Undo" when unnamed
-    QString redoMenuItemTitle() const;  // "Redo X", "Redo" when unnamed
+    QString undoMenuItemTitle() const; // "Undo X", "Undo" when unnamed
+    QString redoMenuItemTitle() const; // "Redo X", "Redo" when unnamed
 
     void removeAllActions();
     void removeAllActionsWithTarget(const ObjectPtr& target);
 
-    void disableUndoRegistration();  // counted: each needs its enable
+    void disableUndoRegistration(); // counted: each needs its enable
     void enableUndoRegistration();
     bool isUndoRegistrationEnabled() const;
 
@@ -87,8 +87,8 @@ private:
 
     std::vector<GroupPtr> undoStack_;
     std::vector<GroupPtr> redoStack_;
-    std::vector<GroupPtr> openGroups_;  // outermost first
-    GroupPtr lastClosed_;               // for undoNestedGroup()
+    std::vector<GroupPtr> openGroups_; // outermost first
+    GroupPtr lastClosed_;              // for undoNestedGroup()
     int levels_ = 0;
     int disabled_ = 0;
     bool undoing_ = false;

@@ -32,7 +32,8 @@ struct Recorder {
     }
     int count(const QString& name) const
     {
-        return int(std::count_if(seen.begin(), seen.end(), [&](const Notification& n) { return n.name == name; }));
+        return int(
+            std::count_if(seen.begin(), seen.end(), [&](const Notification& n) { return n.name == name; }));
     }
 };
 
@@ -60,7 +61,7 @@ TEST(RQBaseModel, ChangesOfTwoClipsInOnePassBecomeOneNoticeNamingBoth)
     EXPECT_TRUE(contains(n.postingObjects, second));
     EXPECT_TRUE(n.object == first || n.object == second);
 
-    second->didChange();  // a later pass gets its own notice
+    second->didChange(); // a later pass gets its own notice
     rqtest::endPass();
     ASSERT_EQ(recorder.seen.size(), 2u);
     EXPECT_EQ(recorder.seen[1].object, second);

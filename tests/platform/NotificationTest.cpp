@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
 #include <thread>
 
 using platform::Notification;
@@ -23,7 +26,8 @@ TEST(NotificationCenter, FiltersByNameAndObjectAndStopsAtTokenRemoval)
     auto b = std::make_shared<Sender>();
     int any = 0, onlyA = 0, other = 0;
     ObserverToken t1 = center.addObserver(kName, [&](const Notification&) { ++any; });
-    ObserverToken t2 = center.addObserver(kName, [&](const Notification&) { ++onlyA; }, a);
+    ObserverToken t2 = center.addObserver(
+        kName, [&](const Notification&) { ++onlyA; }, a);
     ObserverToken t3 = center.addObserver(QStringLiteral("Other"), [&](const Notification&) { ++other; });
 
     center.post(kName, a);
@@ -51,8 +55,8 @@ TEST(NotificationCenter, ObserverMayRemoveItselfAndOthersDuringDelivery)
     ObserverToken t1, t2, t3;
     t1 = center.addObserver(kName, [&](const Notification&) {
         ++first;
-        t1.reset();  // itself
-        t3.reset();  // one not yet called in this delivery
+        t1.reset(); // itself
+        t3.reset(); // one not yet called in this delivery
     });
     t2 = center.addObserver(kName, [&](const Notification&) { ++second; });
     t3 = center.addObserver(kName, [&](const Notification&) { ++third; });
@@ -70,7 +74,8 @@ TEST(NotificationCenter, ObjectFilterDoesNotKeepTheObjectAlive)
     auto sender = std::make_shared<Sender>();
     std::weak_ptr<Sender> weak = sender;
     int calls = 0;
-    ObserverToken token = center.addObserver(kName, [&](const Notification&) { ++calls; }, sender);
+    ObserverToken token = center.addObserver(
+        kName, [&](const Notification&) { ++calls; }, sender);
     sender.reset();
     EXPECT_TRUE(weak.expired());
     center.post(kName, nullptr);
@@ -102,10 +107,10 @@ TEST(NotificationQueue, DeliversOncePerPassAndNoticesQueuedByObserversWaitForThe
     auto& queue = NotificationQueue::defaultQueue();
     queue.enqueueCoalescingOnName({kName, sender, {}, {{"n", 1}}, {}});
     queue.enqueueCoalescingOnName({kName, sender, {}, {{"n", 2}}, {}});
-    EXPECT_TRUE(seen.empty());  // not before the pass ends
+    EXPECT_TRUE(seen.empty()); // not before the pass ends
     rqtest::endPass(1);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].postingObjects.size(), 1u);  // the same object twice counts once
+    EXPECT_EQ(seen[0].postingObjects.size(), 1u); // the same object twice counts once
     rqtest::endPass(2);
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_FALSE(queue.hasPending());
@@ -113,7 +118,8 @@ TEST(NotificationQueue, DeliversOncePerPassAndNoticesQueuedByObserversWaitForThe
 
 TEST(NotificationQueue, EmptyNameIsNeverQueued)
 {
-    NotificationQueue::defaultQueue().enqueueCoalescingOnName({QString(), std::make_shared<Sender>(), {}, {}, {}});
+    NotificationQueue::defaultQueue().enqueueCoalescingOnName(
+        {QString(), std::make_shared<Sender>(), {}, {}, {}});
     EXPECT_FALSE(NotificationQueue::defaultQueue().hasPending());
 }
 
@@ -124,12 +130,37 @@ TEST(NotificationQueue, WorkerThreadWithoutEventLoopKeepsItsNotices)
         NotificationCenter::defaultCenter().addObserver(kName, [&](const Notification&) { ++delivered; });
     bool pendingOnWorker = false;
     std::thread worker([&] {
-        NotificationQueue::defaultQueue().enqueueCoalescingOnName({kName, std::make_shared<Sender>(), {}, {}, {}});
+        NotificationQueue::defaultQueue().enqueueCoalescingOnName(
+            {kName, std::make_shared<Sender>(), {}, {}, {}});
         pendingOnWorker = NotificationQueue::defaultQueue().hasPending();
     });
     worker.join();
     rqtest::endPass();
     EXPECT_TRUE(pendingOnWorker);
     EXPECT_EQ(delivered, 0);
-    EXPECT_FALSE(NotificationQueue::defaultQueue().hasPending());  // the main thread's queue is its own
+    EXPECT_FALSE(NotificationQueue::defaultQueue().hasPending()); // the main thread's queue is its own
+}
+
+TEST(NotificationQueue, ThreadRunningAnEventLoopDeliversOnItself)
+{
+    QThread thread;
+    thread.start();
+    QObject context;
+    context.moveToThread(&thread);
+    std::atomic<QThread*> deliveredOn{nullptr};
+    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        kName, [&](const Notification&) { deliveredOn = QThread::currentThread(); });
+
+    QMetaObject::invokeMethod(
+        &context,
+        [] {
+            NotificationQueue::defaultQueue().enqueueCoalescingOnName({kName, nullptr, {}, {}, {}});
+        },
+        Qt::BlockingQueuedConnection);
+    // Runs after the delivery that the enqueue scheduled on that thread.
+    QMetaObject::invokeMethod(
+        &context, [] {}, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(deliveredOn.load(), &thread);
 }

@@ -40,7 +40,7 @@ TEST_F(UndoTest, UndoWalksBackToTheStartAndRedoForwardToTheEnd)
     rqtest::endPass();
     states.push_back(state());
     a->set(2);
-    b->set(5);  // same pass: one step with the edit of a
+    b->set(5); // same pass: one step with the edit of a
     rqtest::endPass();
     states.push_back(state());
     b->set(6);
@@ -62,7 +62,7 @@ TEST_F(UndoTest, UndoWalksBackToTheStartAndRedoForwardToTheEnd)
     manager.undo();
     manager.undo();
     manager.undo();
-    EXPECT_EQ(state(), states[0]);  // the redone steps undo again
+    EXPECT_EQ(state(), states[0]); // the redone steps undo again
 }
 
 TEST_F(UndoTest, NewEditClearsRedoButUndoRedoDoNot)
@@ -105,7 +105,7 @@ TEST_F(UndoTest, UndoNestedGroupRollsBackOnlyTheFailedEdit)
         a->set(1);
         rqtest::endPass();
 
-        b->set(3);  // an earlier edit of the same pass stays
+        b->set(3); // an earlier edit of the same pass stays
         manager.beginUndoGrouping();
         a->set(10);
         b->set(20);
@@ -143,7 +143,7 @@ TEST_F(UndoTest, RemovingATargetDropsItsActionsAndGroupsLeftEmpty)
     a->set(2);
     b->set(5);
     rqtest::endPass();
-    b->set(6);  // still in the open group of this pass
+    b->set(6); // still in the open group of this pass
 
     manager.removeAllActionsWithTarget(b);
     manager.undo();

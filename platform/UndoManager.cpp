@@ -170,6 +170,8 @@ int UndoManager::groupingLevel() const
 
 void UndoManager::closeAllGroups()
 {
+    if (undoing_ || redoing_)
+        return;  // the recording of the way back stays open until the step is done
     if (openGroups_.size() > 1)
         qWarning("UndoManager: closing undo groups left open");
     while (!openGroups_.empty())

@@ -1,6 +1,7 @@
 #include "catalog/RQUserDisplayValues.h"
 
 #include "catalog/RQDateFormat.h"
+#include "platform/Localization.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace {
+
+using platform::tr;
 
 struct DateState {
     QString shortDateFormat; // set by setUserDateFormats; empty: the locale's

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -15,8 +14,6 @@
 // formats are %-directive formats (see RQDateFormat) taken from the default
 // QLocale unless set with setUserDateFormats.
 class RQUserDisplayValues {
-    Q_DECLARE_TR_FUNCTIONS(RQUserDisplayValues)
-
 public:
     RQUserDisplayValues() = delete;
 

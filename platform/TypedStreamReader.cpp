@@ -152,8 +152,9 @@ bool TypedStreamReader::splitTypes(const QByteArray& types, QList<QByteArray>* o
 bool TypedStreamReader::readHeader()
 {
     QByteArray bytes;
-    if (!readRaw(2, &bytes))
+    if (m_data.size() < 14)
         return fail(QStringLiteral("too short for a typed stream header"));
+    readRaw(2, &bytes);
     if (bytes.at(0) != 4)
         return fail(QStringLiteral("streamer version %1 is not supported").arg(int(quint8(bytes.at(0)))));
     if (bytes.at(1) != 11 || !readRaw(11, &bytes))

@@ -92,6 +92,17 @@ qsizetype typeEnd(const QByteArray& types, qsizetype start, int depth)
 
 } // namespace
 
+TypedStreamReader::Nesting::Nesting(TypedStreamReader* reader) : reader(reader)
+{
+    allowed =
+        ++reader->m_nesting <= maxDepth || reader->fail(QStringLiteral("objects or values nest too deeply"));
+}
+
+TypedStreamReader::Nesting::~Nesting()
+{
+    --reader->m_nesting;
+}
+
 TypedStreamReader::TypedStreamReader(QByteArray data) : m_data(std::move(data))
 {
     TypedStreamFoundation::registerDecoders(*this);
@@ -319,7 +330,7 @@ QVariant TypedStreamReader::decodeValueOfObjCType(const QByteArray& type)
     }
     if (!nextElement(type))
         return {};
-    return readValue(type, 0);
+    return readValue(type);
 }
 
 QVariantList TypedStreamReader::decodeValuesOfObjCTypes(const QByteArray& types)
@@ -340,14 +351,10 @@ QVariant TypedStreamReader::decodeObject()
     return decodeValueOfObjCType("@");
 }
 
-QVariant TypedStreamReader::readValue(const QByteArray& type, int depth)
+QVariant TypedStreamReader::readValue(const QByteArray& type)
 {
     if (hasError())
         return {};
-    if (depth > maxDepth) {
-        fail(QStringLiteral("values nest too deeply"));
-        return {};
-    }
     QByteArray bytes;
     std::optional<QByteArray> text;
     qint8 head = 0;
@@ -390,9 +397,9 @@ QVariant TypedStreamReader::readValue(const QByteArray& type, int depth)
     case '@':
         return readObject();
     case '[':
-        return readArray(type, depth);
+        return readArray(type);
     case '{':
-        return readStruct(type, depth);
+        return readStruct(type);
     }
     fail(QStringLiteral("type %1 cannot be read").arg(QString::fromLatin1(type)));
     return {};
@@ -475,7 +482,7 @@ QVariant TypedStreamReader::readCString()
     return m_table[size_t(index)].cString;
 }
 
-QVariant TypedStreamReader::readArray(const QByteArray& type, int depth)
+QVariant TypedStreamReader::readArray(const QByteArray& type)
 {
     qsizetype i = 1;
     while (type.at(i) >= '0' && type.at(i) <= '9')
@@ -492,20 +499,26 @@ QVariant TypedStreamReader::readArray(const QByteArray& type, int depth)
         QByteArray bytes;
         return readRaw(qsizetype(count), &bytes) ? QVariant(bytes) : QVariant();
     }
+    const Nesting nesting(this);
+    if (!nesting.allowed)
+        return {};
     QVariantList values;
     for (qint64 n = 0; n < count && !hasError(); ++n)
-        values.append(readValue(element, depth + 1));
+        values.append(readValue(element));
     return hasError() ? QVariant() : QVariant(values);
 }
 
-QVariant TypedStreamReader::readStruct(const QByteArray& type, int depth)
+QVariant TypedStreamReader::readStruct(const QByteArray& type)
 {
+    const Nesting nesting(this);
+    if (!nesting.allowed)
+        return {};
     const qsizetype equals = type.indexOf('=');
     QList<QByteArray> fields;
     splitTypes(type.mid(equals + 1, type.size() - equals - 2), &fields);
     QVariantList values;
     for (const QByteArray& field : fields)
-        values.append(readValue(field, depth + 1));
+        values.append(readValue(field));
     return hasError() ? QVariant() : QVariant(values);
 }
 
@@ -584,10 +597,9 @@ QVariant TypedStreamReader::readObject()
 
 QVariant TypedStreamReader::readNewObject()
 {
-    if (m_objectDepth >= maxDepth) {
-        fail(QStringLiteral("objects nest too deeply"));
+    const Nesting nesting(this);
+    if (!nesting.allowed)
         return {};
-    }
     auto object = std::make_shared<TypedStreamObject>();
     m_table.push_back(TableEntry{TableEntry::Kind::Object, object, -1, {}});
     int classIndex = -1;
@@ -610,9 +622,7 @@ QVariant TypedStreamReader::readNewObject()
     // The object's own groups start afresh; the group that holds the object
     // may have values after it.
     const QList<QByteArray> outer = std::exchange(m_pending, {});
-    ++m_objectDepth;
     registration->decoder(*this, *object);
-    --m_objectDepth;
     if (!hasError() && !m_pending.isEmpty())
         fail(QStringLiteral("values of an object of class %1 left unread").arg(object->className()));
     qint8 head = 0;

@@ -134,6 +134,13 @@ private:
         bool yieldsValue = false;
     };
 
+    struct Nesting {
+        explicit Nesting(TypedStreamReader* reader);
+        ~Nesting();
+        TypedStreamReader* reader;
+        bool allowed = false;
+    };
+
     bool fail(const QString& message);
     bool readHeader();
     bool readRaw(qsizetype count, QByteArray* out);
@@ -145,12 +152,12 @@ private:
     bool unsharedStringAfterHead(qint8 head, std::optional<QByteArray>* out);
     bool readSharedString(std::optional<QByteArray>* out);
     bool nextElement(const QByteArray& wanted);
-    QVariant readValue(const QByteArray& type, int depth);
+    QVariant readValue(const QByteArray& type);
     QVariant readIntegerValue(char type);
     QVariant readFloatValue(bool isDouble);
     QVariant readCString();
-    QVariant readArray(const QByteArray& type, int depth);
-    QVariant readStruct(const QByteArray& type, int depth);
+    QVariant readArray(const QByteArray& type);
+    QVariant readStruct(const QByteArray& type);
     bool readClass(int* classIndex);
     QVariant readObject();
     QVariant readNewObject();
@@ -168,7 +175,9 @@ private:
     QHash<QString, Registration> m_registry;
     // Types of the current group not read yet.
     QList<QByteArray> m_pending;
-    int m_objectDepth = 0;
+    // Objects, arrays and structs being read inside each other; bounded, so a
+    // hostile archive cannot exhaust the stack.
+    int m_nesting = 0;
 };
 
 } // namespace platform

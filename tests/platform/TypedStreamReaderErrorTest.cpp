@@ -147,7 +147,21 @@ TEST(TypedStreamReaderErrors, DamagedAndHostileInputEndsInAMessage)
                  w.endObject();
              return w.data();
          },
-         "objects nest too deeply"},
+         "nest too deeply"},
+        {"objects and struct values nested too deeply together",
+         [] {
+             TypedStreamWriter w;
+             for (int i = 0; i < 60; ++i)
+                 w.beginArray(1);
+             QByteArray type = "i";
+             for (int i = 0; i < 10; ++i)
+                 type = "{s=" + type + "}";
+             w.encodeNumber(type, QVariant(), "NSValue");
+             for (int i = 0; i < 60; ++i)
+                 w.endObject();
+             return w.data();
+         },
+         "nest too deeply"},
         {"object with fewer values than its class reads",
          [] {
              TypedStreamWriter w;

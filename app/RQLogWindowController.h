@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class QPlainTextEdit;
+#include <QPlainTextEdit>
 
 // The log window: a listener of the application log from its creation, so it
 // holds the whole log; the text collects in the controller until the window

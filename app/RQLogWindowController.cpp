@@ -67,7 +67,8 @@ void RQLogWindowController::init()
     RQWindowController::init();
     // The log holds its listeners by shared pointer; this one's lifetime is the
     // controller's own, so the pointer does not own it and is withdrawn on destruction.
-    m_registration = std::shared_ptr<RQLoggerListener>(static_cast<RQLoggerListener*>(this), [](RQLoggerListener*) {});
+    m_registration =
+        std::shared_ptr<RQLoggerListener>(static_cast<RQLoggerListener*>(this), [](RQLoggerListener*) {});
     RQLogger::registerForLogging(m_registration);
 }
 

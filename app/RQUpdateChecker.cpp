@@ -137,7 +137,8 @@ int RQUpdateChecker::compareVersions(const QString& a, const QString& b)
     return compareBetas(x.beta, y.beta);
 }
 
-std::optional<QVariantMap> RQUpdateChecker::newerVersion(const QVariant& versionsFile, const QString& currentVersion,
+std::optional<QVariantMap> RQUpdateChecker::newerVersion(const QVariant& versionsFile,
+                                                         const QString& currentVersion,
                                                          const QString& buildType)
 {
     if (versionsFile.typeId() != QMetaType::QVariantMap)
@@ -185,8 +186,8 @@ void RQUpdateChecker::checkForUpdateIfConnectedAndDisplayNotConnectedAlert(bool 
     options.totalTimeoutMsecs = m_totalTimeoutMsecs;
     options.cancelled = cancelled.get();
 
-    std::thread worker([self = QPointer<RQUpdateChecker>(this), url = m_versionsURL, options, cancelled, byHand,
-                        registration = std::move(registration)]() mutable {
+    std::thread worker([self = QPointer<RQUpdateChecker>(this), url = m_versionsURL, options, cancelled,
+                        byHand, registration = std::move(registration)]() mutable {
         const RQURLFetch::Result fetched = RQURLFetch::fetch(url, options);
         if (cancelled->load()) {
             registration.reset();
@@ -231,8 +232,10 @@ void RQUpdateChecker::tellUserNewVersionAvailable(const QVariantMap& result)
 {
     const QString version = result.value(QString::fromLatin1(NewVersionNumberKey)).toString();
     RQAlert alert;
-    alert.title = platform::tr("A newer version of Reelquill is available (v%@).").replace(QStringLiteral("%@"), version);
-    alert.message = platform::tr("Click \"Goto Download Page\" to open the download page in your web browser.");
+    alert.title = platform::tr("A newer version of Reelquill is available (v%@).")
+                      .replace(QStringLiteral("%@"), version);
+    alert.message =
+        platform::tr("Click \"Goto Download Page\" to open the download page in your web browser.");
     alert.buttons = {platform::tr("Goto Download Page"), platform::tr("Later")};
     alert.style = RQAlert::Style::Informational;
     if (RQAlertService::shared().runAlert(alert) == RQAlertService::DefaultButton)
@@ -243,8 +246,9 @@ void RQUpdateChecker::tellUserNoNewVersionAvailable()
 {
     RQAlert alert;
     alert.title = platform::tr("There are no newer versions of Reelquill available.");
-    alert.message = platform::tr("This can be enabled to check each time you start Reelquill (See Reelquill -> "
-                                 "Preferences in the menu).");
+    alert.message =
+        platform::tr("This can be enabled to check each time you start Reelquill (See Reelquill -> "
+                     "Preferences in the menu).");
     alert.buttons = {platform::tr("OK")};
     alert.style = RQAlert::Style::Informational;
     RQAlertService::shared().runAlert(alert);

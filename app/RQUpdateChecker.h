@@ -47,8 +47,8 @@ public:
 
     // The result dictionary when the versions file offers a newer version than
     // the current one for this build type; nothing otherwise.
-    static std::optional<QVariantMap> newerVersion(const QVariant& versionsFile, const QString& currentVersion,
-                                                   const QString& buildType);
+    static std::optional<QVariantMap> newerVersion(const QVariant& versionsFile,
+                                                   const QString& currentVersion, const QString& buildType);
     // Orders version texts: the part before the last "b" compares component by
     // component (split at "."), numbers as numbers, a missing component as 0;
     // then the beta part, where no beta part orders first and beta numbers

@@ -153,8 +153,8 @@ void RQWindowController::loadNib()
 
     const auto builder = interfaceRegistry().constFind(name);
     if (builder == interfaceRegistry().constEnd() || !(*builder)(*this)) {
-        RQLogger::appendln(QStringLiteral("%1 - loadNib: the nib %2 was not successfully loaded.")
-                               .arg(className(), name));
+        RQLogger::appendln(
+            QStringLiteral("%1 - loadNib: the nib %2 was not successfully loaded.").arg(className(), name));
         return;
     }
     if (m_window)

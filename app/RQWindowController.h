@@ -45,8 +45,7 @@ public:
 
     // Creates a controller and runs init(), which builds the window at once
     // when the class's loadsNibWhenControllerCreated() says so.
-    template <class T, class... Args>
-    static T* create(Args&&... args)
+    template <class T, class... Args> static T* create(Args&&... args)
     {
         T* controller = new T(std::forward<Args>(args)...);
         controller->init();
@@ -60,8 +59,7 @@ public:
     // appearance), whose delegate, or else whose window controller, is of the
     // class or a subclass of it; null when none. Hidden windows count.
     static QWidget* findWindowForControllerClass(const QMetaObject& controllerClass);
-    template <class T>
-    static QWidget* findWindowForControllerClass()
+    template <class T> static QWidget* findWindowForControllerClass()
     {
         return findWindowForControllerClass(T::staticMetaObject);
     }

@@ -62,7 +62,8 @@ void RQWorkerRegistry::finished(std::uint64_t id)
     }
     // Wakes a main thread that waits in cancelAllAndWait().
     if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] {}, Qt::QueuedConnection);
 }
 
 bool RQWorkerRegistry::cancelAllAndWait(int timeoutMsecs)

@@ -207,6 +207,12 @@ TEST_F(UpdateCheckerServerTest, OutcomesWithoutANewerVersion)
     const QUrl closedPort(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
     closed.close();
 
+    // A valid file offering a newer version, but too large to be the versions file.
+    QVariantMap padded = versionsFile("2.4");
+    padded.insert("Padding", QString(200 * 1024, QLatin1Char('x')));
+    const QByteArray body = platform::PropertyList::write(padded, platform::PropertyList::Format::Xml);
+    const QByteArray oversized = CannedServer::ok(body, false);
+
     const struct {
         const char* name;
         QByteArray reply;
@@ -216,7 +222,7 @@ TEST_F(UpdateCheckerServerTest, OutcomesWithoutANewerVersion)
         {"no LatestVersion", CannedServer::plist(QVariantMap{{"Production", QVariantMap{}}}), none},
         {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", failed},
         {"not a property list", CannedServer::ok("<html>captive portal</html>"), failed},
-        {"oversized file", CannedServer::ok(QByteArray(2 * 1024 * 1024, ' '), false), failed},
+        {"oversized file", oversized, failed},
         {"no answer in time", QByteArray(), failed},
         {"closed port", QByteArray("closed"), failed},
     };

@@ -2,6 +2,7 @@
 #include "app/RQURLOpener.h"
 #include "app/RQUpdateChecker.h"
 #include "app/RQWebSite.h"
+#include "app/RQWorkerRegistry.h"
 #include "platform/PropertyList.h"
 
 #include <QSignalSpy>
@@ -142,6 +143,9 @@ protected:
     }
     void TearDown() override
     {
+        // The workers have reported; let them end before the next test.
+        while (RQWorkerRegistry::shared().count() > 0)
+            QCoreApplication::processEvents();
         RQURLOpener::setHandler({});
         RQWebSite::setBaseURL({});
     }

@@ -5,8 +5,8 @@ namespace RQDVBreakDetector {
 namespace {
 // The first frame after `from`, up to `to`, whose date jumps more than
 // FrameJump past its predecessor's; nothing when no pair does. A frame
-// without a date breaks nothing and is compared as the predecessor of the
-// next one.
+// without a date (a dropout, common where a recording starts) breaks nothing,
+// and the frame after it is compared with the last frame that had one.
 std::optional<int> firstJumpBetween(int from, int to, const DateOfFrame& dateOfFrame)
 {
     std::optional<QDateTime> previous = dateOfFrame(from);
@@ -14,7 +14,8 @@ std::optional<int> firstJumpBetween(int from, int to, const DateOfFrame& dateOfF
         std::optional<QDateTime> current = dateOfFrame(frame);
         if (jumpsForward(previous, current, FrameJumpMs))
             return frame;
-        previous = std::move(current);
+        if (current)
+            previous = std::move(current);
     }
     return std::nullopt;
 }

@@ -79,8 +79,8 @@ int readAllCommand(const char* path)
         return 1;
     }
     const Totals totals = readAll(RQDVMovieInfo(movie));
-    std::printf("%d frames, %d dates, %d timecodes in %.3f s\n", totals.frames, totals.dates, totals.timecodes,
-                timer.nsecsElapsed() / 1e9);
+    std::printf("%d frames, %d dates, %d timecodes in %.3f s\n", totals.frames, totals.dates,
+                totals.timecodes, timer.nsecsElapsed() / 1e9);
     return totals.frames > 0 ? 0 : 1;
 }
 

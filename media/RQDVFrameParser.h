@@ -14,7 +14,7 @@ enum class RQDVSystem { NTSC, PAL };
 // What one DV frame records about itself. "clipType" (1 NTSC, 2 PAL) is set
 // only by the movie form of the parser; the capture form leaves it empty.
 struct RQDVFrameInfo {
-    std::optional<QDateTime> date;  // local time zone
+    std::optional<QDateTime> date; // local time zone
     std::optional<RQDVTimecode> timecode;
     bool anamorphic = false;
     std::optional<int> clipType;

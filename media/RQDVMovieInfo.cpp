@@ -180,15 +180,16 @@ std::optional<RQDVTimecode> RQDVMovieInfo::timecodeFromTimecodeTrackAtFrameNumbe
     // so it reads the timecode at the start.
     const auto timecode = movie_->timecodeAtTime(std::max<qint64>(movieTimeAtFrameNumber(frameNumber), 0));
     if (!timecode)
-        RQMediaEnvironment::console(QStringLiteral("Error reading the current timecode: %1\n").arg(frameNumber));
+        RQMediaEnvironment::console(
+            QStringLiteral("Error reading the current timecode: %1\n").arg(frameNumber));
     return timecode;
 }
 
 QVariantList RQDVMovieInfo::detectTimecodeBreaksWithClipPath(const QString& clipPath) const
 {
     const int count = movie_->sampleCount();
-    const auto segments = RQDVBreakDetector::segments(
-        count, [this](int frame) { return recordingDateAtFrameNumber(frame); });
+    const auto segments =
+        RQDVBreakDetector::segments(count, [this](int frame) { return recordingDateAtFrameNumber(frame); });
     const QVariant movie = QVariant::fromValue(movie_);
     QVariantList clips;
     if (segments.empty()) {

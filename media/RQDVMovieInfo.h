@@ -35,7 +35,7 @@ public:
     qint64 sizeInBytes() const;
     qint64 sizeInBytesWithInPoint(int inPoint, int outPoint) const;
 
-    std::optional<RQDVFrameInfo> firstFrameDVInfo() const;  // read from frame 2
+    std::optional<RQDVFrameInfo> firstFrameDVInfo() const; // read from frame 2
     std::optional<RQDVFrameInfo> lastFrameDVInfo() const;
     std::optional<RQDVFrameInfo> frameDVInfoAtFrameNumber(int frameNumber) const;
     // The recording date and time of exactly that frame (no timecode retries).

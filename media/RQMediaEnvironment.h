@@ -18,8 +18,8 @@ public:
     static void setPreferredAnamorphicClipImageSize(SizeFunction function);
     static void setApplicationLog(LogFunction function);
 
-    static QSize preferredClipImageSize();            // default 240 x 180
-    static QSize preferredAnamorphicClipImageSize();  // default 240 x 135
-    static void appendLog(const QString& line);       // the application log
-    static void console(const QString& line);         // a direct console line
+    static QSize preferredClipImageSize();           // default 240 x 180
+    static QSize preferredAnamorphicClipImageSize(); // default 240 x 135
+    static void appendLog(const QString& line);      // the application log
+    static void console(const QString& line);        // a direct console line
 };

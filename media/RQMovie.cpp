@@ -37,7 +37,7 @@ std::optional<RQDVSystem> rawDVSystem(QFile& file)
 struct RQMovie::TimecodeTrack {
     AVTimecode timecode{};
     AVRational rate{25, 1};
-    qint64 startTime = 0;  // movie time of the track's first timecode
+    qint64 startTime = 0; // movie time of the track's first timecode
 };
 
 RQMovie::~RQMovie() = default;

@@ -48,7 +48,10 @@ std::optional<RQMovie::FrameBytes> RQMovieSource::readRaw(const RQMovie::Sample&
         *buffer = file.read(sample.size);
     if (buffer->size() != sample.size) {
         setError(error, QStringLiteral("%1: cannot read %2 bytes at %3: %4")
-                            .arg(path).arg(sample.size).arg(sample.position).arg(file.errorString()));
+                            .arg(path)
+                            .arg(sample.size)
+                            .arg(sample.position)
+                            .arg(file.errorString()));
         return std::nullopt;
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer->constData()),
@@ -89,7 +92,8 @@ std::optional<RQMovie::FrameBytes> RQMovieSource::readPacket(const RQMovie::Samp
         }
         if (ts > sample.sourceTime)
             break;
-        auto buffer = std::make_shared<QByteArray>(reinterpret_cast<const char*>(packet_->data), packet_->size);
+        auto buffer =
+            std::make_shared<QByteArray>(reinterpret_cast<const char*>(packet_->data), packet_->size);
         av_packet_unref(packet_);
         nextIndex_ = index + 1;
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer->constData()),
@@ -113,7 +117,7 @@ bool RQMovieSource::openDecoder()
         return false;
     if (format && videoStream >= 0)
         avcodec_parameters_to_context(decoder_, format->streams[videoStream]->codecpar);
-    decoder_->thread_count = 1;  // one packet in, its picture out
+    decoder_->thread_count = 1; // one packet in, its picture out
     if (avcodec_open2(decoder_, codec, nullptr) < 0) {
         avcodec_free_context(&decoder_);
         return false;
@@ -146,8 +150,9 @@ QImage RQMovieSource::decode(std::span<const std::uint8_t> bytes, QSize size)
         return {};
     const int width = size.isEmpty() ? picture_->width : size.width();
     const int height = size.isEmpty() ? picture_->height : size.height();
-    scaler_ = sws_getCachedContext(scaler_, picture_->width, picture_->height, AVPixelFormat(picture_->format),
-                                   width, height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    scaler_ =
+        sws_getCachedContext(scaler_, picture_->width, picture_->height, AVPixelFormat(picture_->format),
+                             width, height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
     QImage image(width, height, QImage::Format_RGB32);
     if (!scaler_ || image.isNull()) {
         av_frame_unref(picture_);

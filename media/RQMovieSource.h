@@ -38,7 +38,7 @@ public:
     AVFormatContext* format = nullptr;
     int videoStream = -1;
     AVCodecID codecId = AV_CODEC_ID_NONE;
-    std::vector<std::pair<qint64, int>> timestamps;  // demuxer timestamp and size of each sample
+    std::vector<std::pair<qint64, int>> timestamps; // demuxer timestamp and size of each sample
 
 private:
     std::optional<RQMovie::FrameBytes> readRaw(const RQMovie::Sample& sample, QString* error);

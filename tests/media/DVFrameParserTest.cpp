@@ -30,7 +30,7 @@ struct ParseCase {
     std::optional<DVTimecodeValue> timecode = DVTimecodeValue{1, 2, 3, 4};
     std::function<void(QByteArray&)> patch;
     Form form = Form::Movie;
-    int clipType = 0;  // movie form: 0 takes the one of the standard
+    int clipType = 0; // movie form: 0 takes the one of the standard
     bool expectInfo = true;
     std::optional<QDateTime> date;
     std::optional<RQDVTimecode> expectTimecode;

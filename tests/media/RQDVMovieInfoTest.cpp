@@ -69,7 +69,7 @@ TEST_P(DVMovieReadBack, GivesTheRecordedPacksAndTheFrameRule)
     EXPECT_EQ(info.sizeInBytesWithInPoint(31, 41), 10 * fixture.frameSize());
     EXPECT_NEAR(info.durationInSeconds(), pal ? 1.6 : 40 * 1001 / 30000.0, 1e-4);
 
-    const auto first = info.firstFrameDVInfo();  // frame 2
+    const auto first = info.firstFrameDVInfo(); // frame 2
     ASSERT_TRUE(first);
     EXPECT_EQ(first->date, local(2007, 6, 12, 10, 11, 12));
     EXPECT_EQ(first->timecode, (RQDVTimecode{1, 2, 3, 5}));
@@ -79,7 +79,7 @@ TEST_P(DVMovieReadBack, GivesTheRecordedPacksAndTheFrameRule)
     ASSERT_TRUE(last);
     EXPECT_EQ(last->timecode, (pal ? RQDVTimecode{1, 2, 4, 18} : RQDVTimecode{1, 2, 4, 13}));
     EXPECT_EQ(last->date, local(2007, 6, 12, 10, 11, 13));
-    EXPECT_EQ(info.frameDVInfoAtFrameNumber(400)->timecode, last->timecode);  // clamped to the last frame
+    EXPECT_EQ(info.frameDVInfoAtFrameNumber(400)->timecode, last->timecode); // clamped to the last frame
 
     // Frame 2 is movie time 0, frame 1 one frame before it; a stretch from
     // frame 1 to the end keeps every frame.
@@ -118,8 +118,10 @@ TEST_P(DVMovieReadBack, ReadsTheTimecodeTrackOfQuickTimeMovies)
     EXPECT_EQ(info.firstFrameTimecodeFromTimecodeTrack(), (RQDVTimecode{0, 59, 59, 20}));
     EXPECT_EQ(info.timecodeFromTimecodeTrackAtFrameNumber(2), (RQDVTimecode{0, 59, 59, 20}));
     // Frame n is n - 2 frames after the start.
-    EXPECT_EQ(info.timecodeFromTimecodeTrackAtFrameNumber(12), (pal ? RQDVTimecode{1, 0, 0, 5} : RQDVTimecode{1, 0, 0, 0}));
-    EXPECT_EQ(info.lastFrameTimecodeFromTimecodeTrack(), (pal ? RQDVTimecode{1, 0, 0, 23} : RQDVTimecode{1, 0, 0, 18}));
+    EXPECT_EQ(info.timecodeFromTimecodeTrackAtFrameNumber(12),
+              (pal ? RQDVTimecode{1, 0, 0, 5} : RQDVTimecode{1, 0, 0, 0}));
+    EXPECT_EQ(info.lastFrameTimecodeFromTimecodeTrack(),
+              (pal ? RQDVTimecode{1, 0, 0, 23} : RQDVTimecode{1, 0, 0, 18}));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, DVMovieReadBack,
@@ -215,7 +217,8 @@ TEST_F(DVMovieFile, SegmentsKeepTheirFramesAndTimecodeTrack)
     const RQDVMovieInfo whole(movie);
 
     // A clip stored as frames 21 to 40 holds samples 20 to 39.
-    const auto part = movie->segment(whole.movieTimeAtFrameNumber(21), whole.movieDurationWithFrameNumber(21, 20));
+    const auto part =
+        movie->segment(whole.movieTimeAtFrameNumber(21), whole.movieDurationWithFrameNumber(21, 20));
     const RQDVMovieInfo segment(part);
     EXPECT_EQ(segment.movieDurationInFrames(), 20);
     EXPECT_EQ(segment.frameDVInfoAtFrameNumber(1)->timecode, (RQDVTimecode{2, 0, 0, 19}));
@@ -223,7 +226,8 @@ TEST_F(DVMovieFile, SegmentsKeepTheirFramesAndTimecodeTrack)
     EXPECT_EQ(segment.timecodeFromTimecodeTrackAtFrameNumber(2), (RQDVTimecode{2, 0, 0, 19}));
 
     // From frame 1 the start is clamped to the movie's start and no frame is lost.
-    const auto all = movie->segment(whole.movieTimeAtFrameNumber(1), whole.movieDurationWithFrameNumber(1, 60));
+    const auto all =
+        movie->segment(whole.movieTimeAtFrameNumber(1), whole.movieDurationWithFrameNumber(1, 60));
     EXPECT_EQ(all->sampleCount(), 60);
 
     // Segments of two movies play one after the other.

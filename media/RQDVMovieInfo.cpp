@@ -162,17 +162,17 @@ std::optional<QDateTime> RQDVMovieInfo::recordingDateAtFrameNumber(int frameNumb
     return RQDVFrameParser::recordingDateTime(bytes->bytes());
 }
 
-std::optional<RQDVTimecode> RQDVMovieInfo::firstFrameTimecodeFromTimecodeTrack() const
+std::optional<RQTimecode> RQDVMovieInfo::firstFrameTimecodeFromTimecodeTrack() const
 {
     return timecodeFromTimecodeTrackAtFrameNumber(1);
 }
 
-std::optional<RQDVTimecode> RQDVMovieInfo::lastFrameTimecodeFromTimecodeTrack() const
+std::optional<RQTimecode> RQDVMovieInfo::lastFrameTimecodeFromTimecodeTrack() const
 {
     return timecodeFromTimecodeTrackAtFrameNumber(movie_->sampleCount());
 }
 
-std::optional<RQDVTimecode> RQDVMovieInfo::timecodeFromTimecodeTrackAtFrameNumber(int frameNumber) const
+std::optional<RQTimecode> RQDVMovieInfo::timecodeFromTimecodeTrackAtFrameNumber(int frameNumber) const
 {
     if (!movie_->hasTimecodeTrack())
         return std::nullopt;

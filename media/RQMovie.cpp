@@ -259,7 +259,7 @@ std::shared_ptr<RQMovie> RQMovie::segment(qint64 start, qint64 duration) const
     return movie;
 }
 
-std::optional<RQDVTimecode> RQMovie::timecodeAtTime(qint64 time) const
+std::optional<RQTimecode> RQMovie::timecodeAtTime(qint64 time) const
 {
     if (!timecodeTrack_ || time < timecodeTrack_->startTime)
         return std::nullopt;
@@ -273,7 +273,7 @@ std::optional<RQDVTimecode> RQMovie::timecodeAtTime(qint64 time) const
     char separator[2];
     if (std::sscanf(text, "%d:%d:%d%1[:;.]%d", &h, &m, &s, separator, &f) != 5)
         return std::nullopt;
-    return RQDVTimecode{h, m, s, f};
+    return RQTimecode(h, m, s, f);
 }
 
 std::optional<RQMovie::FrameBytes> RQMovie::frameBytes(int number, QString* error) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/RQDVTimecode.h"
+#include "catalog/RQTimecode.h"
 
 #include <QImage>
 #include <QMetaType>
@@ -92,7 +92,7 @@ public:
     // The start of the movie's timecode track and the timecode at a movie time
     // (nothing without a track or before its start).
     bool hasTimecodeTrack() const { return timecodeTrack_ != nullptr; }
-    std::optional<RQDVTimecode> timecodeAtTime(qint64 time) const;
+    std::optional<RQTimecode> timecodeAtTime(qint64 time) const;
 
     // Decoded and scaled pictures; an empty size keeps the natural size. A null
     // image when the sample cannot be read or decoded.

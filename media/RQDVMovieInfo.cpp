@@ -2,8 +2,7 @@
 
 #include "media/RQDVBreakDetector.h"
 #include "media/RQMediaEnvironment.h"
-
-#include <stdexcept>
+#include "platform/Assert.h"
 
 namespace {
 // A frame that cannot be fetched is followed by at most this many more tries,
@@ -24,9 +23,8 @@ std::optional<int> clipTypeForSize(qsizetype size)
 
 RQDVMovieInfo::RQDVMovieInfo(RQMoviePtr movie) : movie_(std::move(movie))
 {
-    if (!movie_)
-        throw std::invalid_argument("The movie should not be nil... it should have been passed as an arg in "
-                                    "our init method.");
+    RQ_ASSERT(movie_,
+              "The movie should not be nil... it should have been passed as an arg in our init method.");
 }
 
 QSize RQDVMovieInfo::previewImageSize() const

@@ -32,7 +32,7 @@ public:
         qint64 time = 0;       // start, movie time
         qint64 duration = 0;   // movie time
         qint32 size = 0;       // bytes
-        qint64 position = 0;   // byte offset in a raw DV source
+        qint64 position = 0;   // byte offset in its source file
         qint64 sourceTime = 0; // demuxer timestamp in a QuickTime source
         int source = 0;        // index into the movie's sources
     };

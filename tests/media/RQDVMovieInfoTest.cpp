@@ -242,6 +242,26 @@ TEST_F(DVMovieFile, SegmentsKeepTheirFramesAndTimecodeTrack)
     EXPECT_EQ(combined->imageAtFrameNumber(100).size(), QSize(720, 576));
 }
 
+TEST_F(DVMovieFile, ReadsSamplesThroughTheDemuxerInAnyOrder)
+{
+    DVFixture fixture;
+    fixture.recordings = {{30, local(2007, 6, 12, 10, 11, 12), DVTimecodeValue{0, 0, 0, 0}}};
+    const QString path = dir.filePath("clip.avi");
+    fixture.writeMovie(path, "avi");
+    const RQMoviePtr movie = RQMovie::open(path);
+    ASSERT_TRUE(movie);
+    ASSERT_EQ(movie->sampleCount(), 30);
+    for (int frame : {1, 2, 3, 30, 29, 10, 11, 12, 5, 1}) {
+        SCOPED_TRACE(frame);
+        const auto bytes = movie->frameBytes(frame);
+        ASSERT_TRUE(bytes);
+        const auto info = RQDVFrameParser::movieFrameInfo(bytes->bytes(), 2);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->timecode, (RQTimecode(0, 0, (frame - 1) / 25, (frame - 1) % 25)));
+    }
+    EXPECT_EQ(movie->imageAtFrameNumber(7).size(), QSize(720, 576));
+}
+
 TEST_F(DVMovieFile, RefusesWhatIsNoDVMovie)
 {
     QFile text(dir.filePath("notes.txt"));

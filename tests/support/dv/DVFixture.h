@@ -54,6 +54,9 @@ public:
     // A QuickTime movie (DV video samples), with a timecode track starting at
     // the first recording's timecode when it has one.
     void writeQuickTime(const QString& path) const;
+    // The frames through another libavformat muxer ("avi": a movie whose
+    // index points at chunk headers, so samples are read through the demuxer).
+    void writeMovie(const QString& path, const char* muxer) const;
 
     // Pack places and pack contents, for patches.
     static std::uint8_t* subcodePack(QByteArray& frame, int sequence, int block, int index);

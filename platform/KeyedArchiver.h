@@ -52,6 +52,7 @@ public:
     static bool archiveRootObjectToFile(const ObjectPtr& root, const QString& path, QString* error = nullptr);
 
 private:
+    friend struct KeyedArchiverPrivate;
     struct State;
     KeyedArchiver();
     std::unique_ptr<State> d;

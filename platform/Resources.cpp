@@ -27,7 +27,7 @@ QStringList Resources::searchPaths()
     if (!overrideFolders().isEmpty())
         return overrideFolders();
     return {QStringLiteral(":/data"),    QStringLiteral(":/images"), QStringLiteral(":/strings"),
-            QStringLiteral(":/presets"), QStringLiteral(":/help"),   QStringLiteral(":")};
+            QStringLiteral(":/presets"), QStringLiteral(":/help"),   QStringLiteral(":/")};
 }
 
 void Resources::setSearchPathOverride(const QStringList& folders)

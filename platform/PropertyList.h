@@ -1,16 +1,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
 namespace platform {
 
+// A keyed archive's object reference (a binary property list UID).
+struct PropertyListUid {
+    quint64 value = 0;
+    friend bool operator==(const PropertyListUid& a, const PropertyListUid& b) { return a.value == b.value; }
+};
+
 // Property lists (XML or binary) as Qt values. Dictionaries become QVariantMap,
-// arrays QVariantList, strings QString, integers qint64 (unsigned values above
-// the signed range quint64), reals double, booleans bool, dates QDateTime (UTC)
-// and data QByteArray. Reading treats its input as untrusted: any fault gives an
-// invalid QVariant and a message, never a crash.
+// arrays QVariantList, strings QString, integers qint64, reals double, booleans
+// bool, dates QDateTime (UTC), data QByteArray and UIDs PropertyListUid. Reading
+// treats its input as untrusted: any fault gives an invalid QVariant and a
+// message, never a crash. Dates are held to whole microseconds between the years
+// 1933 and 2069 (the range the binary form's reader can carry).
 class PropertyList {
 public:
     enum class Format { Xml, Binary };
@@ -25,3 +33,5 @@ public:
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::PropertyListUid)

@@ -7,13 +7,16 @@ namespace platform {
 
 // Where the application's fixed resources are: compiled in through the Qt
 // resource system, data files under ":/data", images under ":/images", strings
-// under ":/strings". Tests may put a folder of their own in front.
+// under ":/strings", presets under ":/presets", help pages under ":/help".
 class Resources {
 public:
-    // "<name>.<type>" (or just name when type is empty); empty when there is no such resource.
+    // "<name>.<type>" (or just name when type is empty) in the first folder that
+    // holds it; empty when there is no such resource.
     static QString pathForResource(const QString& name, const QString& type);
-    // Folders searched before the compiled-in resources; empty by default.
+    // Folders searched in place of the compiled-in ones (tests use this to feed
+    // their own files or to hide a resource); an empty list restores the default.
     static void setSearchPathOverride(const QStringList& folders);
+    static QStringList searchPaths();
 };
 
 } // namespace platform

@@ -13,9 +13,9 @@
 // override, not in an observer.
 class RQBaseModel : public platform::Object, public RQChangePostingObject {
 public:
-    void didChange() override;  // didChangeWithUserInfo({})
+    void didChange() override; // didChangeWithUserInfo({})
     // Queues the notice; nothing when the notice name is empty. Overrides do
     // their own work first and then call this one.
     virtual void didChangeWithUserInfo(const QVariantMap& userInfo);
-    QString didChangeNotificationName() const override;  // empty here
+    QString didChangeNotificationName() const override; // empty here
 };

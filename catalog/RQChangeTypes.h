@@ -31,7 +31,8 @@ inline const QString TapeGroupUnmounted = QStringLiteral("TapeGroupUnmountedChan
 inline const QString SmartClipGroupSetNewClips = QStringLiteral("RQSmartClipGroupSetNewClipsChangeType");
 inline const QString VideoClipAnamorphicChanged = QStringLiteral("VideoClipAnamorphicChangedChangeType");
 inline const QString VideoClipKeywordsChanged = QStringLiteral("VideoClipKeywordsChangedChangeType");
-inline const QString VideoClipCompressedClipRemoved = QStringLiteral("VideoClipCompressedClipRemovedChangeType");
+inline const QString VideoClipCompressedClipRemoved =
+    QStringLiteral("VideoClipCompressedClipRemovedChangeType");
 
 // {"ChangeType": value}
 inline QVariantMap userInfo(const QString& value)

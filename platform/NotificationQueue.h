@@ -21,11 +21,11 @@ public:
     NotificationQueue(const NotificationQueue&) = delete;
     NotificationQueue& operator=(const NotificationQueue&) = delete;
 
-    static NotificationQueue& defaultQueue();  // the calling thread's queue
+    static NotificationQueue& defaultQueue(); // the calling thread's queue
 
     void enqueueCoalescingOnName(Notification notification);
     bool hasPending() const;
-    void flush();  // deliver now; notices queued by observers wait for the next pass
+    void flush(); // deliver now; notices queued by observers wait for the next pass
 
 private:
     struct State;

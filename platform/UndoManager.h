@@ -35,7 +35,7 @@ public:
     UndoManager(const UndoManager&) = delete;
     UndoManager& operator=(const UndoManager&) = delete;
 
-    void setLevelsOfUndo(int levels);  // 0 = unlimited; the catalog uses 10
+    void setLevelsOfUndo(int levels); // 0 = unlimited; the catalog uses 10
     int levelsOfUndo() const;
 
     void registerUndo(const ObjectPtr& target, std::function<void()> action);
@@ -46,9 +46,11 @@ public:
     void beginUndoGrouping();
     void endUndoGrouping();
     int groupingLevel() const;
-    // Runs the inverse actions of the innermost open group and discards that
-    // group: the rollback of a failed multi-step edit. Nothing is recorded
-    // for redo.
+    // The rollback of a failed multi-step edit: runs the inverse actions of
+    // the group that endUndoGrouping() just closed (or of the innermost
+    // explicit group, closing it, when it is still open) and discards that
+    // group. Nothing is recorded for redo. Does nothing when anything was
+    // registered since that group closed.
     void undoNestedGroup();
 
     // Both close the open groups first.
@@ -61,13 +63,13 @@ public:
 
     QString undoActionName() const;
     QString redoActionName() const;
-    QString undoMenuItemTitle() const;  // "Undo X", "Undo" when unnamed
-    QString redoMenuItemTitle() const;  // "Redo X", "Redo" when unnamed
+    QString undoMenuItemTitle() const; // "Undo X", "Undo" when unnamed
+    QString redoMenuItemTitle() const; // "Redo X", "Redo" when unnamed
 
     void removeAllActions();
     void removeAllActionsWithTarget(const ObjectPtr& target);
 
-    void disableUndoRegistration();  // counted: each needs its enable
+    void disableUndoRegistration(); // counted: each needs its enable
     void enableUndoRegistration();
     bool isUndoRegistrationEnabled() const;
 
@@ -76,14 +78,17 @@ private:
     using GroupPtr = std::shared_ptr<Group>;
 
     bool acceptsCalls() const;
+    void openGroup(bool implicit);
     void closeAllGroups();
     void pushUndo(GroupPtr group);
     void run(const GroupPtr& group, bool redoing);
     void trim(std::vector<GroupPtr>& stack) const;
+    bool recordingHasActions() const;
 
     std::vector<GroupPtr> undoStack_;
     std::vector<GroupPtr> redoStack_;
-    std::vector<GroupPtr> openGroups_;  // outermost first
+    std::vector<GroupPtr> openGroups_; // outermost first
+    GroupPtr lastClosed_;              // for undoNestedGroup()
     int levels_ = 0;
     int disabled_ = 0;
     bool undoing_ = false;

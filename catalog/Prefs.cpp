@@ -76,8 +76,7 @@ Prefs& Prefs::sharedPrefs()
     return prefs;
 }
 
-Prefs::Prefs(platform::UserDefaults& defaults)
-    : m_defaults(defaults)
+Prefs::Prefs(platform::UserDefaults& defaults) : m_defaults(defaults)
 {
     m_defaults.registerDefaults(defaultValues());
 }
@@ -132,7 +131,7 @@ QSize Prefs::sizeFromString(const QString& text)
         return QSize(0, 0);
     const double width = match.captured(1).toDouble();
     const double height = match.captured(2).toDouble();
-    constexpr double limit = 1 << 24;  // keeps absurd stored values out of int overflow
+    constexpr double limit = 1 << 24; // keeps absurd stored values out of int overflow
     return QSize(qRound(std::clamp(width, -limit, limit)), qRound(std::clamp(height, -limit, limit)));
 }
 
@@ -396,7 +395,8 @@ void Prefs::setLastMovieViewerSize(const QSize& size)
 QSize Prefs::clampedSize(const QString& key) const
 {
     const QVariant stored = m_defaults.objectForKey(key);
-    const QSize size = stored.typeId() == QMetaType::QString ? sizeFromString(stored.toString()) : kDefaultDisplaySize;
+    const QSize size =
+        stored.typeId() == QMetaType::QString ? sizeFromString(stored.toString()) : kDefaultDisplaySize;
     return clamp(size);
 }
 

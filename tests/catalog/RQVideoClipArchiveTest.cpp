@@ -91,7 +91,8 @@ std::shared_ptr<RQVideoClip> roundTrip(const std::shared_ptr<RQVideoClip>& clip)
     QString error;
     const QByteArray data = platform::KeyedArchiver::archivedData(clip, &error);
     EXPECT_FALSE(data.isEmpty()) << error.toStdString();
-    auto decoded = std::dynamic_pointer_cast<RQVideoClip>(platform::KeyedUnarchiver::unarchiveObject(data, &error));
+    auto decoded =
+        std::dynamic_pointer_cast<RQVideoClip>(platform::KeyedUnarchiver::unarchiveObject(data, &error));
     EXPECT_TRUE(decoded) << error.toStdString();
     return decoded;
 }
@@ -108,7 +109,8 @@ TEST_F(RQVideoClipArchive, KeyedRoundTripKeepsEveryFieldAndTheTape)
     const QByteArray data = platform::KeyedArchiver::archivedData(tape, &error);
     ASSERT_FALSE(data.isEmpty()) << error.toStdString();
 
-    auto decodedTape = std::dynamic_pointer_cast<FakeTape>(platform::KeyedUnarchiver::unarchiveObject(data, &error));
+    auto decodedTape =
+        std::dynamic_pointer_cast<FakeTape>(platform::KeyedUnarchiver::unarchiveObject(data, &error));
     ASSERT_TRUE(decodedTape) << error.toStdString();
     ASSERT_EQ(decodedTape->clips.size(), 1u);
     const auto decoded = decodedTape->clips.front();
@@ -125,7 +127,7 @@ TEST_F(RQVideoClipArchive, KeyedRoundTripKeepsEveryFieldAndTheTape)
                                      [](const QVariant& o) { return o.toMap().contains("video-clip-name"); });
     ASSERT_NE(stored, objects.end());
     const QVariantMap keys = stored->toMap();
-    EXPECT_EQ(keys.size(), 28);  // 27 keys and $class
+    EXPECT_EQ(keys.size(), 28); // 27 keys and $class
     EXPECT_EQ(keys.value("video-clip-duration-seconds").typeId(), QMetaType::Double);
     EXPECT_EQ(keys.value("video-clip-offset").toLongLong(), 1LL << 35);
     EXPECT_EQ(keys.value("video-clip-import-ordering").toLongLong(), -7);
@@ -134,7 +136,7 @@ TEST_F(RQVideoClipArchive, KeyedRoundTripKeepsEveryFieldAndTheTape)
 
 TEST_F(RQVideoClipArchive, WithoutFrameCountsTheOffsetInFramesIsNone)
 {
-    auto clip = RQVideoClip::create();  // the tape is not in the archive: no link
+    auto clip = RQVideoClip::create(); // the tape is not in the archive: no link
     clip->setOffsetInFrames(0);
     auto decoded = roundTrip(clip);
     ASSERT_TRUE(decoded);
@@ -194,15 +196,15 @@ with open(sys.argv[1], "wb") as f:
     ASSERT_EQ(QProcess::execute(python, {"-c", script, path, QString::fromLatin1(zone)}), 0);
 
     QString error;
-    const auto clip =
-        std::dynamic_pointer_cast<RQVideoClip>(platform::KeyedUnarchiver::unarchiveObjectWithFile(path, &error));
+    const auto clip = std::dynamic_pointer_cast<RQVideoClip>(
+        platform::KeyedUnarchiver::unarchiveObjectWithFile(path, &error));
     ASSERT_TRUE(clip) << error.toStdString();
     EXPECT_EQ(clip->name(), "Fixture");
     EXPECT_FLOAT_EQ(clip->durationInSeconds(), 12.5f);
     EXPECT_EQ(clip->sizeInBytes(), 123456789012);
     // The wall-clock time of the zone it was stored in, now in the local zone.
-    const QDateTime wallClock = QDateTime(QDate(2007, 7, 4), QTime(12, 30, 15), Qt::UTC)
-                                    .toTimeZone(QTimeZone(zone));
+    const QDateTime wallClock =
+        QDateTime(QDate(2007, 7, 4), QTime(12, 30, 15), Qt::UTC).toTimeZone(QTimeZone(zone));
     EXPECT_EQ(clip->dateRecorded().date(), wallClock.date());
     EXPECT_EQ(clip->dateRecorded().time(), wallClock.time());
     EXPECT_EQ(clip->dateRecorded().timeSpec(), Qt::LocalTime);
@@ -224,7 +226,7 @@ TEST_F(RQVideoClipArchive, TheOlderFormReadsLikeTheKeyedOne)
 {
     const auto original = filledClip();
     original->setOffsetInFrames(0);
-    original->setDurationInFrames(0);  // the older form holds no frame counts
+    original->setDurationInFrames(0); // the older form holds no frame counts
     RQVideoClipLegacyFields fields;
     fields.version = 6;
     fields.name = original->name();
@@ -267,9 +269,9 @@ TEST_F(RQVideoClipArchive, OldCategorizationsBecomeKeywords)
         qint16 expectedCategorization;
         QStringList expectedKeywords;
     } cases[] = {
-        {3, 1, -1, {"K-holiday"}},  // "Holiday" has a keyword
-        {3, 2, 2, {}},              // "Sports" has none
-        {4, 1, 1, {}},              // newer archives are not converted
+        {3, 1, -1, {"K-holiday"}}, // "Holiday" has a keyword
+        {3, 2, 2, {}},             // "Sports" has none
+        {4, 1, 1, {}},             // newer archives are not converted
     };
     for (const auto& c : cases) {
         RQVideoClipLegacyFields fields;

@@ -1,5 +1,6 @@
 #include "catalog/Prefs.h"
 
+#include "catalog/ZRFileUtilities.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -53,14 +54,6 @@ QString tildePath(const QString& folder)
     if (home != QLatin1String("/") && isInside(path, home))
         return QLatin1Char('~') + path.mid(home.size());
     return path;
-}
-
-// A path as shown to the user: a removable volume's path starts at the volume's name.
-QString userDisplayablePath(const QString& path)
-{
-    static const QRegularExpression mountRoot(QStringLiteral("^(/Volumes/|/run/media/[^/]+/|/media/[^/]+/)"));
-    QString shown = path;
-    return shown.remove(mountRoot);
 }
 
 QSize clamp(const QSize& size)
@@ -165,7 +158,7 @@ QString Prefs::catalogLocation() const
 
 QString Prefs::userDisplayableCatalogLocation() const
 {
-    return userDisplayablePath(catalogLocation());
+    return ZRFileUtilities::userDisplayablePath(catalogLocation());
 }
 
 void Prefs::setCatalogLocation(const QString& path)
@@ -188,7 +181,7 @@ QString Prefs::captureFolderPath() const
 
 QString Prefs::userDisplayableCaptureFolderPath() const
 {
-    return userDisplayablePath(captureFolderPath());
+    return ZRFileUtilities::userDisplayablePath(captureFolderPath());
 }
 
 void Prefs::setCaptureFolderPath(const QString& path)

@@ -5,6 +5,7 @@
 #include "catalog/RQClipKeywordSource.h"
 #include "catalog/RQClipOwner.h"
 #include "catalog/RQVideoClipServices.h"
+#include "catalog/ZRStringExtensions.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 
@@ -88,7 +89,7 @@ template <typename T> bool isUnchanged(Same same, const T& current, const T& val
         return sameValue(current, value);
     case Same::EmptyTextsEqual:
         if constexpr (std::is_same_v<T, QString>) {
-            if (current.isEmpty() && value.isEmpty())
+            if (ZRStringExtensions::zr_isEmptyString(current) && ZRStringExtensions::zr_isEmptyString(value))
                 return true;
         }
         return sameValue(current, value);

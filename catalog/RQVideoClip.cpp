@@ -261,6 +261,7 @@ void RQVideoClip::setSizeInBytes(qint64 size)
 
 void RQVideoClip::setClipImage(const QImage& image)
 {
+    clipImage();  // the thumbnail on disk is the old value that undo restores
     applyEdit(kClipImage, &RQVideoClip::m_clipImage, image, &RQVideoClip::setClipImage,
               [this](const QImage&) {
                   if (const auto files = RQVideoClipServices::current().files)

@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/BinaryPlistWriter.h"
 #include "platform/CalendarDate.h"
 #include "platform/Coding.h"
 #include "platform/KeyedArchiveFormat.h"
@@ -390,14 +391,8 @@ QByteArray KeyedArchiver::archivedData(const ObjectPtr& root, QString* error)
     }
     setItem(top, "$objects", objects);
 
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(top, &bytes, &length);
+    const QByteArray data = BinaryPlistWriter::write(top);
     plist_free(top);
-    if (!bytes || length == 0)
-        return failed(QStringLiteral("the property list could not be written"));
-    QByteArray data(bytes, qsizetype(length));
-    plist_to_bin_free(bytes);
     return data;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/BinaryPlistWriter.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QString>
 #include <QtEndian>
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>

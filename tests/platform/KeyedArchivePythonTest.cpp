@@ -143,8 +143,8 @@ TEST_F(KeyedArchivePython, PlistlibReadsOurLayout)
         {QStringLiteral("date"), QDateTime(QDate(2001, 1, 2), QTime(0, 0), Qt::UTC)},
         {QStringLiteral("recorded"), QVariant::fromValue(CalendarDate{newYork, format})},
         {QStringLiteral("list"), QVariantList{QStringLiteral("x"), 1}},
-        {QStringLiteral("widths"), QVariantList{0, 255, 256, 65536, qint64(1) << 33, -1, qint64(-1) << 40,
-                                                 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {QStringLiteral("widths"), QVariantList{0, 255, 256, 65536, qint64(1) << 33, -1, qint64(-1) << 40, 2,
+                                                3, 4, 5, 6, 7, 8, 9, 10, 11}},
         {QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}},
     };
     const QString path = m_dir.filePath(QStringLiteral("ours.data"));

@@ -373,6 +373,8 @@ int Encoding::run(const QString& destination)
     if (!partial.open())
         return fail(AVERROR(EACCES), m_detail,
                     QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), partial.errorString()));
+    partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                           | QFileDevice::ReadOther);
     partial.close();
     if ((err = writeTo(partial.fileName(), formatName)) < 0)
         return err;

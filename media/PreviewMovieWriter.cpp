@@ -95,6 +95,8 @@ int PreviewMovieWriter::open(const QString& path, const char* formatName, const 
     v->framerate = video.frameRate;
     v->time_base = av_inv_q(video.frameRate);
     v->thread_count = options.threads;
+    if (qEnvironmentVariableIsSet("RQ_PREVIEW_THREADS"))
+        v->thread_count = qEnvironmentVariableIntValue("RQ_PREVIEW_THREADS");
     const double fps = av_q2d(video.frameRate);
     v->gop_size = options.keyFrameInterval > 0 ? options.keyFrameInterval : std::max(1, int(std::lround(fps * 10)));
     const int quality = std::clamp(options.quality, 0, 0x3FF);
@@ -144,7 +146,8 @@ int PreviewMovieWriter::open(const QString& path, const char* formatName, const 
         avcodec_parameters_from_context(s.audioStream->codecpar, a);
 
         SwrContext* swr = nullptr;
-        err = swr_alloc_set_opts2(&swr, &a->ch_layout, a->sample_fmt, a->sample_rate, &audio->layout, audio->format,
+        AVChannelLayout inputLayout = audio->layout;
+        err = swr_alloc_set_opts2(&swr, &a->ch_layout, a->sample_fmt, a->sample_rate, &inputLayout, audio->format,
                                   audio->sampleRate, 0, nullptr);
         s.resampler.reset(swr);
         if (err < 0 || (err = swr_init(swr)) < 0)

@@ -1,13 +1,12 @@
 #include "media/RQCompressionSetting.h"
 
-#include "catalog/RQLogger.h"
 #include "media/ExportSettings.h"
+#include "media/RQMediaEnvironment.h"
 #include "media/RQElgatoCompressionSetting.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>
-#include <QtDebug>
 
 #include <functional>
 #include <map>
@@ -66,7 +65,7 @@ RQCompressionSettingPtr RQCompressionSetting::createFromDictionaryPath(const QSt
 {
     const QVariant read = platform::PropertyList::readFile(path);
     if (read.typeId() != QMetaType::QVariantMap) {
-        qWarning().noquote() << QStringLiteral("Failed to read compressing settings from file '%1'").arg(path);
+        RQMediaEnvironment::console(QStringLiteral("Failed to read compressing settings from file '%1'").arg(path));
         return nullptr;
     }
     const QVariantMap dictionary = read.toMap();
@@ -78,7 +77,7 @@ RQCompressionSettingPtr RQCompressionSetting::createFromDictionaryPath(const QSt
         if (found != settingClasses().end())
             setting = found->second();
         else
-            RQLogger::appendln(QStringLiteral("Could not create compression setting with class: '%1'").arg(className));
+            RQMediaEnvironment::appendLog(QStringLiteral("Could not create compression setting with class: '%1'").arg(className));
     }
     if (!setting)
         setting = std::make_shared<RQCompressionSetting>();
@@ -129,7 +128,7 @@ bool RQCompressionSetting::save() const
     QString error;
     if (platform::PropertyList::writeFile(dictionary, m_settingPath, platform::PropertyList::Format::Xml, &error))
         return true;
-    RQLogger::appendln(QStringLiteral("Failed to save compressing settings to '%1': %2").arg(m_settingPath, error));
+    RQMediaEnvironment::appendLog(QStringLiteral("Failed to save compressing settings to '%1': %2").arg(m_settingPath, error));
     return false;
 }
 
@@ -138,7 +137,7 @@ void RQCompressionSetting::deleteSettingsFile() const
     if (m_isSystemSetting)
         return;
     if (!QFile::remove(m_settingPath))
-        qWarning().noquote() << QStringLiteral("failed to remove compressing settings at path '%1'").arg(m_settingPath);
+        RQMediaEnvironment::console(QStringLiteral("failed to remove compressing settings at path '%1'").arg(m_settingPath));
 }
 
 bool RQCompressionSetting::compareByOrdering(const RQCompressionSettingPtr& a, const RQCompressionSettingPtr& b)

@@ -1,10 +1,10 @@
 #include "media/RQCompressionSettingFolder.h"
 
+#include "media/RQMediaEnvironment.h"
 #include "platform/Localization.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtDebug>
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ std::vector<RQCompressionSettingPtr> RQCompressionSettingFolder::compressionSett
         if (setting)
             settings.push_back(std::move(setting));
         else
-            qWarning().noquote() << QStringLiteral("Could not create compression setting for file at path '%1'").arg(path);
+            RQMediaEnvironment::console(QStringLiteral("Could not create compression setting for file at path '%1'").arg(path));
     }
     std::stable_sort(settings.begin(), settings.end(), &RQCompressionSetting::compareByOrdering);
     m_compressionSettings = settings;

@@ -1,0 +1,230 @@
+#include "media/RQClipPreviewCreator.h"
+#include "media/RQCompressionSettingManager.h"
+#include "media/RQMovieCreationException.h"
+#include "tests/support/dv/DVFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+struct MovieFacts {
+    QString format;
+    QString videoCodec;
+    QSize size;
+    qint64 frames = 0;
+    QString audioCodec;
+};
+
+// What libavformat finds in a movie file, counting the video packets.
+MovieFacts probe(const QString& path)
+{
+    MovieFacts facts;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return facts;
+    avformat_find_stream_info(format, nullptr);
+    facts.format = QString::fromLatin1(format->iformat->name);
+    int video = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* p = format->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+            video = int(i);
+            facts.videoCodec = QString::fromLatin1(avcodec_get_name(p->codec_id));
+            facts.size = QSize(p->width, p->height);
+        } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
+            facts.audioCodec = QString::fromLatin1(avcodec_get_name(p->codec_id));
+        }
+    }
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        facts.frames += packet->stream_index == video;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return facts;
+}
+
+class PreviewCreatorTest : public ::testing::Test {
+protected:
+    // A raw PAL DV file of 50 frames (two seconds).
+    QString makeSource(bool widescreen)
+    {
+        const QString path = dir.filePath(widescreen ? "wide.dv" : "normal.dv");
+        rqtest::DVFixture fixture;
+        fixture.widescreen = widescreen;
+        fixture.recordings.front().frames = 50;
+        fixture.writeRaw(path);
+        return path;
+    }
+
+    static RQCompressionSettingPtr preset(const QString& name)
+    {
+        for (const auto& setting : RQCompressionSettingManager::sharedManager().compressionSettings()) {
+            if (setting->name() == name)
+                return setting;
+        }
+        ADD_FAILURE() << "no preset " << name.toStdString();
+        return nullptr;
+    }
+
+    RQClipPreviewCreator::Request request(const QString& source, bool widescreen) const
+    {
+        RQClipPreviewCreator::Request r;
+        r.clipName = QStringLiteral("Beach");
+        r.sourcePath = source;
+        r.anamorphic = widescreen;
+        r.previewBasePath = dir.filePath("Beach");
+        return r;
+    }
+
+    std::string folder() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(", ").toStdString();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PreviewCreatorTest, PreviewSizeCodecAndExtensionFollowTheSettingAndTheClipShape)
+{
+    struct Case {
+        const char* setting;
+        bool widescreen;
+        const char* extension;
+        const char* codec;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"Medium (H.264 15fps)", false, "mov", "h264", {320, 240}},
+        {"Medium (H.264 15fps)", true, "mov", "h264", {416, 234}},
+        {"Medium (mp4)", false, "mov", "mpeg4", {320, 240}},
+        {"H.264 up to 800x600", false, "mp4", "h264", {800, 600}},
+        {"H.264 up to 800x600", true, "mp4", "h264", {800, 450}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + (c.widescreen ? " 16:9" : " 4:3"));
+        const QString source = makeSource(c.widescreen);
+        RQClipPreviewCreator creator;
+        creator.setCompressionSetting(preset(QString::fromLatin1(c.setting)));
+        QList<int> percents;
+        creator.setProgressCallback([&percents](int percent) {
+            percents << percent;
+            return true;
+        });
+        const auto result = creator.createCompressedMovie(request(source, c.widescreen));
+        EXPECT_TRUE(result.completed);
+        EXPECT_EQ(result.extension, c.extension);
+        EXPECT_EQ(result.path, dir.filePath(QStringLiteral("Beach.") + c.extension));
+        const MovieFacts facts = probe(result.path);
+        EXPECT_EQ(facts.videoCodec, c.codec);
+        EXPECT_EQ(facts.size, c.size);
+        ASSERT_FALSE(percents.isEmpty());
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_EQ(folder(), "Beach." + std::string(c.extension) + ", " + QFileInfo(source).fileName().toStdString());
+        QFile::remove(result.path);
+        QFile::remove(source);
+    }
+}
+
+TEST_F(PreviewCreatorTest, OnlyTheClipsSegmentIsEncodedAtTheSettingsRate)
+{
+    RQClipPreviewCreator creator;
+    creator.setCompressionSetting(preset("Medium (H.264 15fps)"));
+    auto r = request(makeSource(false), false);
+    r.firstFrame = 10;
+    r.frameCount = 20; // 0.8 s, 12 frames at 15 a second
+    const auto result = creator.createCompressedMovie(r);
+    EXPECT_EQ(probe(result.path).frames, 12);
+
+    QFile::remove(result.path);
+    r.firstFrame = 0;
+    r.frameCount = -1; // the whole movie: 2 s
+    EXPECT_EQ(probe(creator.createCompressedMovie(r).path).frames, 30);
+}
+
+TEST_F(PreviewCreatorTest, CancellingLeavesNoPreviewAndNoTemporaryFile)
+{
+    const QString source = makeSource(true);
+    for (const bool byFlag : {false, true}) {
+        SCOPED_TRACE(byFlag ? "cancel flag" : "progress answer");
+        RQClipPreviewCreator creator;
+        creator.setCompressionSetting(preset("Medium (H.264 15fps)"));
+        int last = -1;
+        creator.setProgressCallback([&](int percent) {
+            last = percent;
+            if (percent >= 37 && byFlag)
+                creator.cancel();
+            return byFlag || percent < 37;
+        });
+        const auto result = creator.createCompressedMovie(request(source, true));
+        EXPECT_FALSE(result.completed);
+        EXPECT_GE(last, 37);
+        EXPECT_LT(last, 45);
+        EXPECT_EQ(folder(), "wide.dv");
+    }
+
+    // Nothing left behind counts as a preview, so the clip can be compressed again.
+    RQClipPreviewCreator again;
+    again.setCompressionSetting(preset("Medium (H.264 15fps)"));
+    EXPECT_TRUE(again.createCompressedMovie(request(source, true)).completed);
+}
+
+// The reason of the exception the creation throws; empty when there is none.
+QString failureOf(RQClipPreviewCreator& creator, const RQClipPreviewCreator::Request& request)
+{
+    try {
+        creator.createCompressedMovie(request);
+    } catch (const RQMovieCreationException& e) {
+        return e.reason();
+    }
+    return {};
+}
+
+TEST_F(PreviewCreatorTest, FailuresRaiseASentenceForTheUserAndLeaveNothingBehind)
+{
+    const QString source = makeSource(false);
+    RQClipPreviewCreator creator;
+    creator.setCompressionSetting(preset("Medium (H.264 15fps)"));
+
+    auto missing = request(dir.filePath("unmounted/clip.dv"), false);
+    EXPECT_EQ(failureOf(creator, missing),
+              "The original DV footage for the clip named 'Beach' is not currently available. If it is on an "
+              "unmounted drive please connect it and try again");
+    EXPECT_EQ(folder(), "normal.dv");
+
+    QFile earlier(dir.filePath("Beach.mov"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("x");
+    earlier.close();
+    EXPECT_EQ(failureOf(creator, request(source, false)), "The clip named 'Beach' has already been compressed.");
+    QFile::remove(earlier.fileName());
+
+    // The preview path is taken by a folder: the finished movie cannot be put there.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Beach.mov"));
+    EXPECT_TRUE(failureOf(creator, request(source, false))
+                    .startsWith("Failed to create the compressed movie for clip named 'Beach' (err -"));
+    EXPECT_EQ(folder(), "normal.dv");
+    QDir(dir.path()).rmdir("Beach.mov");
+
+    QFile junk(dir.filePath("junk.dv"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(5000, 'j'));
+    junk.close();
+    EXPECT_TRUE(failureOf(creator, request(junk.fileName(), false)).startsWith("Failed to create the compressed movie"));
+    EXPECT_EQ(folder(), "junk.dv, normal.dv");
+
+    RQClipPreviewCreator withoutSetting;
+    EXPECT_EQ(failureOf(withoutSetting, request(source, false)),
+              "Unable to create the export component needed to compress video clips.");
+}
+
+} // namespace

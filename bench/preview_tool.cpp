@@ -1,5 +1,5 @@
 // Makes one preview movie from the command line, for the comparison script:
-//   rq_preview_tool SOURCE DESTINATION_BASE [SETTING_NAME] [--anamorphic] [--threads N]
+//   rq_preview_tool SOURCE DESTINATION_BASE [SETTING_NAME] [--anamorphic]
 // DESTINATION_BASE gets the setting's extension; prints the path and the time taken.
 #include "media/RQClipPreviewCreator.h"
 #include "media/RQCompressionSettingManager.h"
@@ -17,13 +17,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Reelquill"));
     QStringList args = app.arguments().mid(1);
     bool anamorphic = args.removeAll(QStringLiteral("--anamorphic")) > 0;
-    int threads = -1;
-    if (const int at = args.indexOf(QStringLiteral("--threads")); at >= 0 && at + 1 < args.size()) {
-        threads = args.at(at + 1).toInt();
-        args.remove(at, 2);
-    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: rq_preview_tool SOURCE DESTINATION_BASE [SETTING_NAME] [--anamorphic] [--threads N]\n");
+        std::fprintf(stderr, "usage: rq_preview_tool SOURCE DESTINATION_BASE [SETTING_NAME] [--anamorphic]\n");
         return 2;
     }
     const QString name = args.value(2, QStringLiteral("Medium (H.264 15fps)"));
@@ -36,9 +31,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no compression setting named %s\n", qPrintable(name));
         return 2;
     }
-    if (threads >= 0)
-        qputenv("RQ_PREVIEW_THREADS", QByteArray::number(threads));
-
     RQClipPreviewCreator creator;
     creator.setCompressionSetting(setting);
     RQClipPreviewCreator::Request request;

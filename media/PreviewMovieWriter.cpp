@@ -95,8 +95,6 @@ int PreviewMovieWriter::open(const QString& path, const char* formatName, const 
     v->framerate = video.frameRate;
     v->time_base = av_inv_q(video.frameRate);
     v->thread_count = options.threads;
-    if (qEnvironmentVariableIsSet("RQ_PREVIEW_THREADS"))
-        v->thread_count = qEnvironmentVariableIntValue("RQ_PREVIEW_THREADS");
     const double fps = av_q2d(video.frameRate);
     v->gop_size = options.keyFrameInterval > 0 ? options.keyFrameInterval : std::max(1, int(std::lround(fps * 10)));
     const int quality = std::clamp(options.quality, 0, 0x3FF);

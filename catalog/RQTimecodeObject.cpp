@@ -3,6 +3,18 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
+std::shared_ptr<RQTimecodeObject> RQTimecodeObject::make(const RQTimecode& timecode)
+{
+    return std::make_shared<RQTimecodeObject>(timecode);
+}
+
+std::optional<RQTimecode> RQTimecodeObject::timecodeOf(const platform::ObjectPtr& object)
+{
+    if (const auto timecode = std::dynamic_pointer_cast<RQTimecodeObject>(object))
+        return timecode->timecode();
+    return std::nullopt;
+}
+
 void RQTimecodeObject::registerArchiveClass()
 {
     platform::KeyedUnarchiver::registerClass(RQTimecode::archiveClassName(),
@@ -19,9 +31,8 @@ void RQTimecodeObject::encodeWithCoder(platform::KeyedArchiver& coder) const
 
 void RQTimecodeObject::initWithCoder(platform::KeyedUnarchiver& coder)
 {
-    const qint32 frames = coder.decodeInt32(QString::fromLatin1(RQTimecode::kFramesKey));
-    const qint32 hours = coder.decodeInt32(QString::fromLatin1(RQTimecode::kHoursKey));
-    const qint32 minutes = coder.decodeInt32(QString::fromLatin1(RQTimecode::kMinutesKey));
-    const qint32 seconds = coder.decodeInt32(QString::fromLatin1(RQTimecode::kSecondsKey));
-    m_timecode = RQTimecode(hours, minutes, seconds, frames);
+    m_timecode.setFrames(coder.decodeInt32(QString::fromLatin1(RQTimecode::kFramesKey)));
+    m_timecode.setHours(coder.decodeInt32(QString::fromLatin1(RQTimecode::kHoursKey)));
+    m_timecode.setMinutes(coder.decodeInt32(QString::fromLatin1(RQTimecode::kMinutesKey)));
+    m_timecode.setSeconds(coder.decodeInt32(QString::fromLatin1(RQTimecode::kSecondsKey)));
 }

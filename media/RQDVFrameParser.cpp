@@ -56,15 +56,15 @@ int bcd(std::uint8_t byte, std::uint8_t tensMask)
     return ((byte & tensMask) >> 4) * 10 + (byte & 0x0F);
 }
 
-std::optional<RQDVTimecode> timecode(const std::uint8_t* pack)
+std::optional<RQTimecode> timecode(const std::uint8_t* pack)
 {
     if (pack[0] != TimecodePackID)
         return std::nullopt;
-    RQDVTimecode value;
-    value.frames = bcd(pack[1], 0x30);
-    value.seconds = bcd(pack[2], 0x70);
-    value.minutes = bcd(pack[3], 0x70);
-    value.hours = bcd(pack[4], 0x30);
+    RQTimecode value;
+    value.setFrames(bcd(pack[1], 0x30));
+    value.setSeconds(bcd(pack[2], 0x70));
+    value.setMinutes(bcd(pack[3], 0x70));
+    value.setHours(bcd(pack[4], 0x30));
     return value;
 }
 

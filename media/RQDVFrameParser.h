@@ -1,21 +1,25 @@
 #pragma once
 
-#include "media/RQDVTimecode.h"
+#include "catalog/RQTimecode.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QVariantMap>
 
 #include <cstdint>
 #include <optional>
 #include <span>
 
+// The "timecode" value of a frame info dictionary.
+Q_DECLARE_METATYPE(RQTimecode)
+
 enum class RQDVSystem { NTSC, PAL };
 
 // What one DV frame records about itself. "clipType" (1 NTSC, 2 PAL) is set
 // only by the movie form of the parser; the capture form leaves it empty.
 struct RQDVFrameInfo {
-    std::optional<QDateTime> date;  // local time zone
-    std::optional<RQDVTimecode> timecode;
+    std::optional<QDateTime> date; // local time zone
+    std::optional<RQTimecode> timecode;
     bool anamorphic = false;
     std::optional<int> clipType;
 
@@ -63,7 +67,7 @@ struct RecordingTime {
 };
 
 // Each query reads one 5-byte pack and answers only when its ID matches.
-std::optional<RQDVTimecode> timecode(const std::uint8_t* pack);
+std::optional<RQTimecode> timecode(const std::uint8_t* pack);
 std::optional<RecordingDate> recordingDate(const std::uint8_t* pack);
 std::optional<RecordingTime> recordingTime(const std::uint8_t* pack);
 std::optional<bool> anamorphic(const std::uint8_t* pack);
@@ -74,7 +78,7 @@ int fullYear(int twoDigitYear);
 std::optional<QDateTime> dateTime(const RecordingDate& date, const RecordingTime& time);
 
 struct SubcodePacks {
-    std::optional<RQDVTimecode> timecode;
+    std::optional<RQTimecode> timecode;
     std::optional<RecordingDate> date;
     std::optional<RecordingTime> time;
 };

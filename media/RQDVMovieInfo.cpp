@@ -2,8 +2,7 @@
 
 #include "media/RQDVBreakDetector.h"
 #include "media/RQMediaEnvironment.h"
-
-#include <stdexcept>
+#include "platform/Assert.h"
 
 namespace {
 // A frame that cannot be fetched is followed by at most this many more tries,
@@ -24,9 +23,8 @@ std::optional<int> clipTypeForSize(qsizetype size)
 
 RQDVMovieInfo::RQDVMovieInfo(RQMoviePtr movie) : movie_(std::move(movie))
 {
-    if (!movie_)
-        throw std::invalid_argument("The movie should not be nil... it should have been passed as an arg in "
-                                    "our init method.");
+    RQ_ASSERT(movie_,
+              "The movie should not be nil... it should have been passed as an arg in our init method.");
 }
 
 QSize RQDVMovieInfo::previewImageSize() const
@@ -162,17 +160,17 @@ std::optional<QDateTime> RQDVMovieInfo::recordingDateAtFrameNumber(int frameNumb
     return RQDVFrameParser::recordingDateTime(bytes->bytes());
 }
 
-std::optional<RQDVTimecode> RQDVMovieInfo::firstFrameTimecodeFromTimecodeTrack() const
+std::optional<RQTimecode> RQDVMovieInfo::firstFrameTimecodeFromTimecodeTrack() const
 {
     return timecodeFromTimecodeTrackAtFrameNumber(1);
 }
 
-std::optional<RQDVTimecode> RQDVMovieInfo::lastFrameTimecodeFromTimecodeTrack() const
+std::optional<RQTimecode> RQDVMovieInfo::lastFrameTimecodeFromTimecodeTrack() const
 {
     return timecodeFromTimecodeTrackAtFrameNumber(movie_->sampleCount());
 }
 
-std::optional<RQDVTimecode> RQDVMovieInfo::timecodeFromTimecodeTrackAtFrameNumber(int frameNumber) const
+std::optional<RQTimecode> RQDVMovieInfo::timecodeFromTimecodeTrackAtFrameNumber(int frameNumber) const
 {
     if (!movie_->hasTimecodeTrack())
         return std::nullopt;
@@ -180,15 +178,16 @@ std::optional<RQDVTimecode> RQDVMovieInfo::timecodeFromTimecodeTrackAtFrameNumbe
     // so it reads the timecode at the start.
     const auto timecode = movie_->timecodeAtTime(std::max<qint64>(movieTimeAtFrameNumber(frameNumber), 0));
     if (!timecode)
-        RQMediaEnvironment::console(QStringLiteral("Error reading the current timecode: %1\n").arg(frameNumber));
+        RQMediaEnvironment::console(
+            QStringLiteral("Error reading the current timecode: %1\n").arg(frameNumber));
     return timecode;
 }
 
 QVariantList RQDVMovieInfo::detectTimecodeBreaksWithClipPath(const QString& clipPath) const
 {
     const int count = movie_->sampleCount();
-    const auto segments = RQDVBreakDetector::segments(
-        count, [this](int frame) { return recordingDateAtFrameNumber(frame); });
+    const auto segments =
+        RQDVBreakDetector::segments(count, [this](int frame) { return recordingDateAtFrameNumber(frame); });
     const QVariant movie = QVariant::fromValue(movie_);
     QVariantList clips;
     if (segments.empty()) {

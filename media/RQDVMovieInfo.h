@@ -35,15 +35,15 @@ public:
     qint64 sizeInBytes() const;
     qint64 sizeInBytesWithInPoint(int inPoint, int outPoint) const;
 
-    std::optional<RQDVFrameInfo> firstFrameDVInfo() const;  // read from frame 2
+    std::optional<RQDVFrameInfo> firstFrameDVInfo() const; // read from frame 2
     std::optional<RQDVFrameInfo> lastFrameDVInfo() const;
     std::optional<RQDVFrameInfo> frameDVInfoAtFrameNumber(int frameNumber) const;
     // The recording date and time of exactly that frame (no timecode retries).
     std::optional<QDateTime> recordingDateAtFrameNumber(int frameNumber) const;
 
-    std::optional<RQDVTimecode> firstFrameTimecodeFromTimecodeTrack() const;
-    std::optional<RQDVTimecode> lastFrameTimecodeFromTimecodeTrack() const;
-    std::optional<RQDVTimecode> timecodeFromTimecodeTrackAtFrameNumber(int frameNumber) const;
+    std::optional<RQTimecode> firstFrameTimecodeFromTimecodeTrack() const;
+    std::optional<RQTimecode> lastFrameTimecodeFromTimecodeTrack() const;
+    std::optional<RQTimecode> timecodeFromTimecodeTrackAtFrameNumber(int frameNumber) const;
 
     // One clip info dictionary per recording: {"InPoint", "OutPoint",
     // "NSMovie" (RQMoviePtr), "ClipPath"}; a file of one recording gives one

@@ -1,5 +1,7 @@
 #include "media/RQMediaEnvironment.h"
 
+#include "catalog/RQLogger.h"
+
 #include <QMutex>
 
 #include <cstdio>
@@ -9,7 +11,6 @@ struct Hooks {
     QMutex mutex;
     RQMediaEnvironment::SizeFunction clipImageSize;
     RQMediaEnvironment::SizeFunction anamorphicClipImageSize;
-    RQMediaEnvironment::LogFunction log;
 };
 
 Hooks& hooks()
@@ -37,12 +38,6 @@ void RQMediaEnvironment::setPreferredAnamorphicClipImageSize(SizeFunction functi
     hooks().anamorphicClipImageSize = std::move(function);
 }
 
-void RQMediaEnvironment::setApplicationLog(LogFunction function)
-{
-    QMutexLocker lock(&hooks().mutex);
-    hooks().log = std::move(function);
-}
-
 QSize RQMediaEnvironment::preferredClipImageSize()
 {
     const auto function = copyOf(&Hooks::clipImageSize);
@@ -57,11 +52,7 @@ QSize RQMediaEnvironment::preferredAnamorphicClipImageSize()
 
 void RQMediaEnvironment::appendLog(const QString& line)
 {
-    const auto function = copyOf(&Hooks::log);
-    if (function)
-        function(line);
-    else
-        console(line);
+    RQLogger::appendln(line);
 }
 
 void RQMediaEnvironment::console(const QString& line)

@@ -37,7 +37,7 @@ std::optional<RQDVSystem> rawDVSystem(QFile& file)
 struct RQMovie::TimecodeTrack {
     AVTimecode timecode{};
     AVRational rate{25, 1};
-    qint64 startTime = 0;  // movie time of the track's first timecode
+    qint64 startTime = 0; // movie time of the track's first timecode
 };
 
 RQMovie::~RQMovie() = default;
@@ -96,6 +96,7 @@ bool RQMovie::readRawDV(const std::shared_ptr<RQMovieSource>& source, QString* e
         return false;
     }
     source->map = source->file.map(0, fileSize);
+    source->mapSize = source->map ? fileSize : 0;
     const bool pal = *system == RQDVSystem::PAL;
     timeScale_ = pal ? PALTimeScale : NTSCTimeScale;
     const qint64 frameDuration = pal ? PALFrameDuration : NTSCFrameDuration;
@@ -128,28 +129,30 @@ bool RQMovie::readSampleIndex(const std::shared_ptr<RQMovieSource>& source, QStr
     for (int i = 0; i < entries; ++i) {
         const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
         if (!(entry->flags & AVINDEX_DISCARD_FRAME))
-            source->timestamps.push_back({entry->timestamp, entry->size});
+            source->index.push_back({entry->timestamp, entry->pos, entry->size});
     }
-    if (source->timestamps.empty()) {
+    if (source->index.empty()) {
         setError(error, QStringLiteral("%1: the video track has no samples").arg(source->path));
         return false;
     }
-    std::sort(source->timestamps.begin(), source->timestamps.end());
+    std::sort(source->index.begin(), source->index.end(),
+              [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
     // Stream time base num/den: movie time counts 1/den seconds.
     const qint64 num = std::max(stream->time_base.num, 1);
     timeScale_ = std::max(stream->time_base.den, 1);
-    const qint64 first = source->timestamps.front().first;
+    const qint64 first = source->index.front().timestamp;
     qint64 end = stream->duration != AV_NOPTS_VALUE ? first + stream->duration : AV_NOPTS_VALUE;
-    samples_.resize(source->timestamps.size());
+    samples_.resize(source->index.size());
     for (size_t i = 0; i < samples_.size(); ++i) {
-        const qint64 ts = source->timestamps[i].first;
-        qint64 next = i + 1 < samples_.size() ? source->timestamps[i + 1].first : end;
+        const qint64 ts = source->index[i].timestamp;
+        qint64 next = i + 1 < samples_.size() ? source->index[i + 1].timestamp : end;
         if (next == AV_NOPTS_VALUE || next <= ts)
-            next = i > 0 ? ts + (ts - source->timestamps[i - 1].first) : ts + 1;
+            next = i > 0 ? ts + (ts - source->index[i - 1].timestamp) : ts + 1;
         Sample& sample = samples_[i];
         sample.time = (ts - first) * num;
         sample.duration = (next - ts) * num;
-        sample.size = source->timestamps[i].second;
+        sample.size = source->index[i].size;
+        sample.position = source->index[i].position;
         sample.sourceTime = ts;
     }
     readTimecodeTrack(format, stream);
@@ -259,7 +262,7 @@ std::shared_ptr<RQMovie> RQMovie::segment(qint64 start, qint64 duration) const
     return movie;
 }
 
-std::optional<RQDVTimecode> RQMovie::timecodeAtTime(qint64 time) const
+std::optional<RQTimecode> RQMovie::timecodeAtTime(qint64 time) const
 {
     if (!timecodeTrack_ || time < timecodeTrack_->startTime)
         return std::nullopt;
@@ -273,7 +276,7 @@ std::optional<RQDVTimecode> RQMovie::timecodeAtTime(qint64 time) const
     char separator[2];
     if (std::sscanf(text, "%d:%d:%d%1[:;.]%d", &h, &m, &s, separator, &f) != 5)
         return std::nullopt;
-    return RQDVTimecode{h, m, s, f};
+    return RQTimecode(h, m, s, f);
 }
 
 std::optional<RQMovie::FrameBytes> RQMovie::frameBytes(int number, QString* error) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/RQDVTimecode.h"
+#include "catalog/RQTimecode.h"
 
 #include <QImage>
 #include <QMetaType>
@@ -29,10 +29,10 @@ struct AVStream;
 class RQMovie {
 public:
     struct Sample {
-        qint64 time = 0;      // start, movie time
-        qint64 duration = 0;  // movie time
-        qint32 size = 0;      // bytes
-        qint64 position = 0;  // byte offset in a raw DV source
+        qint64 time = 0;       // start, movie time
+        qint64 duration = 0;   // movie time
+        qint32 size = 0;       // bytes
+        qint64 position = 0;   // byte offset in its source file
         qint64 sourceTime = 0; // demuxer timestamp in a QuickTime source
         int source = 0;        // index into the movie's sources
     };
@@ -72,14 +72,14 @@ public:
     // A new movie holding only the segment.
     std::shared_ptr<RQMovie> segment(qint64 start, qint64 duration) const;
 
-    QString path() const { return path_; }  // the file opened; empty for a built movie
+    QString path() const { return path_; } // the file opened; empty for a built movie
     bool isRawDV() const;
     qint64 timeScale() const { return timeScale_; }
-    qint64 duration() const;                 // end of the last sample
+    qint64 duration() const; // end of the last sample
     float durationInSeconds() const;
     bool hasVideo() const { return !samples_.empty(); }
     int sampleCount() const { return int(samples_.size()); }
-    const Sample* sample(int number) const;  // null outside 1..sampleCount
+    const Sample* sample(int number) const; // null outside 1..sampleCount
     // The sample holding `time`: the first for earlier times, 0 without samples
     // or past the end.
     int sampleAtTime(qint64 time) const;
@@ -92,14 +92,14 @@ public:
     // The start of the movie's timecode track and the timecode at a movie time
     // (nothing without a track or before its start).
     bool hasTimecodeTrack() const { return timecodeTrack_ != nullptr; }
-    std::optional<RQDVTimecode> timecodeAtTime(qint64 time) const;
+    std::optional<RQTimecode> timecodeAtTime(qint64 time) const;
 
     // Decoded and scaled pictures; an empty size keeps the natural size. A null
     // image when the sample cannot be read or decoded.
     QImage imageAtSample(int number, QSize size = {}) const;
-    QImage imageAtFrameNumber(int number, QSize size = {}) const;  // frame 0 is taken as 1
+    QImage imageAtFrameNumber(int number, QSize size = {}) const; // frame 0 is taken as 1
     QImage imageAtTime(qint64 time, QSize size = {}) const;
-    QImage firstFrameImage(QSize size = {}) const;                // at movie time 1
+    QImage firstFrameImage(QSize size = {}) const; // at movie time 1
     QImage imageAtCurrentTime(QSize size = {}) const;
 
     qint64 currentTime() const { return currentTime_; }

@@ -34,21 +34,63 @@ QString RQMovieSource::errorText(int code)
 
 std::optional<RQMovie::FrameBytes> RQMovieSource::read(const RQMovie::Sample& sample, QString* error)
 {
-    return raw ? readRaw(sample, error) : readPacket(sample, error);
+    if (raw)
+        return readRaw(sample, error);
+    if (access_ == Access::Mapped)
+        return readMapped(sample, error);
+    auto bytes = readPacket(sample, error);
+    if (bytes && access_ == Access::Undecided)
+        chooseAccess(sample, *bytes);
+    return bytes;
+}
+
+std::optional<RQMovie::FrameBytes> RQMovieSource::readMapped(const RQMovie::Sample& sample, QString* error)
+{
+    // Index positions come from the file: check them against the map.
+    if (sample.position < 0 || sample.size < 0 || sample.position > mapSize - sample.size) {
+        setError(error,
+                 QStringLiteral("%1: sample at %2 lies outside the file").arg(path).arg(sample.position));
+        return std::nullopt;
+    }
+    const std::span<const std::uint8_t> bytes(map + sample.position, size_t(sample.size));
+    return RQMovie::FrameBytes(shared_from_this(), bytes);
+}
+
+void RQMovieSource::chooseAccess(const RQMovie::Sample& sample, const RQMovie::FrameBytes& read)
+{
+    access_ = Access::Demuxer;
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    mapSize = file.size();
+    map = mapSize > 0 ? file.map(0, mapSize) : nullptr;
+    const bool inThisFile = map && read.size() == sample.size && sample.position >= 0 &&
+                            sample.position <= mapSize - sample.size &&
+                            std::memcmp(map + sample.position, read.bytes().data(), size_t(sample.size)) == 0;
+    if (inThisFile) {
+        access_ = Access::Mapped;
+        return;
+    }
+    if (map)
+        file.unmap(map);
+    map = nullptr;
+    mapSize = 0;
+    file.close();
 }
 
 std::optional<RQMovie::FrameBytes> RQMovieSource::readRaw(const RQMovie::Sample& sample, QString* error)
 {
-    if (map) {
-        const std::span<const std::uint8_t> bytes(map + sample.position, size_t(sample.size));
-        return RQMovie::FrameBytes(shared_from_this(), bytes);
-    }
+    if (map)
+        return readMapped(sample, error);
     auto buffer = std::make_shared<QByteArray>();
     if (file.seek(sample.position))
         *buffer = file.read(sample.size);
     if (buffer->size() != sample.size) {
         setError(error, QStringLiteral("%1: cannot read %2 bytes at %3: %4")
-                            .arg(path).arg(sample.size).arg(sample.position).arg(file.errorString()));
+                            .arg(path)
+                            .arg(sample.size)
+                            .arg(sample.position)
+                            .arg(file.errorString()));
         return std::nullopt;
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer->constData()),
@@ -58,11 +100,12 @@ std::optional<RQMovie::FrameBytes> RQMovieSource::readRaw(const RQMovie::Sample&
 
 std::optional<RQMovie::FrameBytes> RQMovieSource::readPacket(const RQMovie::Sample& sample, QString* error)
 {
-    const auto at = std::lower_bound(timestamps.begin(), timestamps.end(), std::pair(sample.sourceTime, 0));
-    const size_t index = size_t(at - timestamps.begin());
+    const auto at = std::lower_bound(index.begin(), index.end(), sample.sourceTime,
+                                     [](const IndexEntry& e, qint64 t) { return e.timestamp < t; });
+    const size_t position = size_t(at - index.begin());
     if (!packet_)
         packet_ = av_packet_alloc();
-    if (index != nextIndex_) {
+    if (position != nextIndex_) {
         const int result = av_seek_frame(format, videoStream, sample.sourceTime, AVSEEK_FLAG_BACKWARD);
         if (result < 0) {
             nextIndex_ = size_t(-1);
@@ -89,12 +132,12 @@ std::optional<RQMovie::FrameBytes> RQMovieSource::readPacket(const RQMovie::Samp
         }
         if (ts > sample.sourceTime)
             break;
-        auto buffer = std::make_shared<QByteArray>(reinterpret_cast<const char*>(packet_->data), packet_->size);
-        av_packet_unref(packet_);
-        nextIndex_ = index + 1;
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer->constData()),
-                                                  size_t(buffer->size()));
-        return RQMovie::FrameBytes(std::move(buffer), bytes);
+        // The bytes stay in the packet, which the frame bytes keep alive.
+        std::shared_ptr<AVPacket> owned(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+        av_packet_move_ref(owned.get(), packet_);
+        nextIndex_ = position + 1;
+        const std::span<const std::uint8_t> bytes(owned->data, size_t(owned->size));
+        return RQMovie::FrameBytes(std::move(owned), bytes);
     }
     av_packet_unref(packet_);
     setError(error, QStringLiteral("%1: the sample at %2 is missing").arg(path).arg(sample.sourceTime));
@@ -113,7 +156,7 @@ bool RQMovieSource::openDecoder()
         return false;
     if (format && videoStream >= 0)
         avcodec_parameters_to_context(decoder_, format->streams[videoStream]->codecpar);
-    decoder_->thread_count = 1;  // one packet in, its picture out
+    decoder_->thread_count = 1; // one packet in, its picture out
     if (avcodec_open2(decoder_, codec, nullptr) < 0) {
         avcodec_free_context(&decoder_);
         return false;
@@ -146,8 +189,9 @@ QImage RQMovieSource::decode(std::span<const std::uint8_t> bytes, QSize size)
         return {};
     const int width = size.isEmpty() ? picture_->width : size.width();
     const int height = size.isEmpty() ? picture_->height : size.height();
-    scaler_ = sws_getCachedContext(scaler_, picture_->width, picture_->height, AVPixelFormat(picture_->format),
-                                   width, height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    scaler_ =
+        sws_getCachedContext(scaler_, picture_->width, picture_->height, AVPixelFormat(picture_->format),
+                             width, height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
     QImage image(width, height, QImage::Format_RGB32);
     if (!scaler_ || image.isNull()) {
         av_frame_unref(picture_);

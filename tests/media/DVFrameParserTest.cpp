@@ -30,10 +30,10 @@ struct ParseCase {
     std::optional<DVTimecodeValue> timecode = DVTimecodeValue{1, 2, 3, 4};
     std::function<void(QByteArray&)> patch;
     Form form = Form::Movie;
-    int clipType = 0;  // movie form: 0 takes the one of the standard
+    int clipType = 0; // movie form: 0 takes the one of the standard
     bool expectInfo = true;
     std::optional<QDateTime> date;
-    std::optional<RQDVTimecode> expectTimecode;
+    std::optional<RQTimecode> expectTimecode;
     bool anamorphic = false;
 };
 
@@ -55,7 +55,7 @@ std::optional<RQDVFrameInfo> parse(const ParseCase& c, const QByteArray& frame)
 std::vector<ParseCase> parseCases()
 {
     const QDateTime june = local(2007, 6, 12, 10, 11, 12);
-    const RQDVTimecode oneTwoThree{1, 2, 3, 4};
+    const RQTimecode oneTwoThree{1, 2, 3, 4};
     std::vector<ParseCase> cases;
     ParseCase c;
 
@@ -66,7 +66,7 @@ std::vector<ParseCase> parseCases()
     c = named("NTSC 16:9 with the largest values");
     c.standard = DVStandard::NTSC, c.widescreen = true, c.start = local(2031, 12, 31, 23, 59, 59);
     c.timecode = DVTimecodeValue{23, 59, 59, 29};
-    c.date = local(2031, 12, 31, 23, 59, 59), c.expectTimecode = RQDVTimecode{23, 59, 59, 29};
+    c.date = local(2031, 12, 31, 23, 59, 59), c.expectTimecode = RQTimecode(23, 59, 59, 29);
     c.anamorphic = true;
     cases.push_back(c);
 
@@ -117,7 +117,7 @@ std::vector<ParseCase> parseCases()
     c.patch = [](QByteArray& f) {
         DVFixture::writePack(DVFixture::subcodePack(f, 0, 1, 0), {0x13, 0xFF, 0xFF, 0xFF, 0xFF});
     };
-    c.date = june, c.expectTimecode = RQDVTimecode{45, 85, 85, 45};
+    c.date = june, c.expectTimecode = RQTimecode(45, 85, 85, 45);
     cases.push_back(c);
 
     c = named("the last of two disagreeing source control packs decides (16:9)");
@@ -149,7 +149,7 @@ std::vector<ParseCase> parseCases()
     c.patch = [](QByteArray& f) {
         DVFixture::writePack(DVFixture::subcodePack(f, 0, 1, 0), DVFixture::timecodePack({9, 8, 7, 6}));
     };
-    c.date = june, c.expectTimecode = RQDVTimecode{9, 8, 7, 6};
+    c.date = june, c.expectTimecode = RQTimecode(9, 8, 7, 6);
     cases.push_back(c);
 
     c = named("the movie form skips a sequence with TF3 set");
@@ -159,7 +159,7 @@ std::vector<ParseCase> parseCases()
 
     c = named("the capture form reads a sequence with TF3 set");
     c.patch = invalidFirstSequence, c.form = Form::Capture;
-    c.date = june, c.expectTimecode = RQDVTimecode{9, 8, 7, 6};
+    c.date = june, c.expectTimecode = RQTimecode(9, 8, 7, 6);
     cases.push_back(c);
 
     c = named("a short frame read as PAL gives nothing");
@@ -228,12 +228,12 @@ TEST(DVFrameParser, DictionaryHoldsTheKeysFound)
     ASSERT_TRUE(info);
     const QVariantMap full = info->toDictionary();
     EXPECT_EQ(full.value("date").toDateTime(), local(2007, 6, 12, 10, 11, 12));
-    EXPECT_EQ(full.value("timecode").value<RQDVTimecode>(), (RQDVTimecode{1, 2, 3, 4}));
+    EXPECT_EQ(full.value("timecode").value<RQTimecode>(), (RQTimecode(1, 2, 3, 4)));
     EXPECT_EQ(full.value("anamorphic"), QVariant(false));
     EXPECT_EQ(full.value("clipType"), QVariant(2));
 
     RQDVFrameInfo captured;
-    captured.timecode = RQDVTimecode{0, 0, 0, 0};
+    captured.timecode = RQTimecode(0, 0, 0, 0);
     EXPECT_EQ(captured.toDictionary().keys(), (QStringList{"anamorphic", "timecode"}));
 }
 

@@ -10,7 +10,7 @@ namespace {
 // starting at chosen frames.
 struct Timeline {
     qint64 stepMs = 40;
-    std::vector<std::pair<int, qint64>> jumpsMs;  // from frame, extra ms
+    std::vector<std::pair<int, qint64>> jumpsMs; // from frame, extra ms
     std::vector<int> withoutDate = {};
 
     std::optional<QDateTime> operator()(int frame) const

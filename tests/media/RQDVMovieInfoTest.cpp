@@ -69,17 +69,17 @@ TEST_P(DVMovieReadBack, GivesTheRecordedPacksAndTheFrameRule)
     EXPECT_EQ(info.sizeInBytesWithInPoint(31, 41), 10 * fixture.frameSize());
     EXPECT_NEAR(info.durationInSeconds(), pal ? 1.6 : 40 * 1001 / 30000.0, 1e-4);
 
-    const auto first = info.firstFrameDVInfo();  // frame 2
+    const auto first = info.firstFrameDVInfo(); // frame 2
     ASSERT_TRUE(first);
     EXPECT_EQ(first->date, local(2007, 6, 12, 10, 11, 12));
-    EXPECT_EQ(first->timecode, (RQDVTimecode{1, 2, 3, 5}));
+    EXPECT_EQ(first->timecode, (RQTimecode(1, 2, 3, 5)));
     EXPECT_EQ(first->anamorphic, kind.widescreen);
     EXPECT_EQ(first->clipType, clipType);
     const auto last = info.lastFrameDVInfo();
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->timecode, (pal ? RQDVTimecode{1, 2, 4, 18} : RQDVTimecode{1, 2, 4, 13}));
+    EXPECT_EQ(last->timecode, (pal ? RQTimecode(1, 2, 4, 18) : RQTimecode(1, 2, 4, 13)));
     EXPECT_EQ(last->date, local(2007, 6, 12, 10, 11, 13));
-    EXPECT_EQ(info.frameDVInfoAtFrameNumber(400)->timecode, last->timecode);  // clamped to the last frame
+    EXPECT_EQ(info.frameDVInfoAtFrameNumber(400)->timecode, last->timecode); // clamped to the last frame
 
     // Frame 2 is movie time 0, frame 1 one frame before it; a stretch from
     // frame 1 to the end keeps every frame.
@@ -115,11 +115,13 @@ TEST_P(DVMovieReadBack, ReadsTheTimecodeTrackOfQuickTimeMovies)
         return;
     }
     const bool pal = kind.standard == DVStandard::PAL;
-    EXPECT_EQ(info.firstFrameTimecodeFromTimecodeTrack(), (RQDVTimecode{0, 59, 59, 20}));
-    EXPECT_EQ(info.timecodeFromTimecodeTrackAtFrameNumber(2), (RQDVTimecode{0, 59, 59, 20}));
+    EXPECT_EQ(info.firstFrameTimecodeFromTimecodeTrack(), (RQTimecode(0, 59, 59, 20)));
+    EXPECT_EQ(info.timecodeFromTimecodeTrackAtFrameNumber(2), (RQTimecode(0, 59, 59, 20)));
     // Frame n is n - 2 frames after the start.
-    EXPECT_EQ(info.timecodeFromTimecodeTrackAtFrameNumber(12), (pal ? RQDVTimecode{1, 0, 0, 5} : RQDVTimecode{1, 0, 0, 0}));
-    EXPECT_EQ(info.lastFrameTimecodeFromTimecodeTrack(), (pal ? RQDVTimecode{1, 0, 0, 23} : RQDVTimecode{1, 0, 0, 18}));
+    EXPECT_EQ(info.timecodeFromTimecodeTrackAtFrameNumber(12),
+              (pal ? RQTimecode(1, 0, 0, 5) : RQTimecode(1, 0, 0, 0)));
+    EXPECT_EQ(info.lastFrameTimecodeFromTimecodeTrack(),
+              (pal ? RQTimecode(1, 0, 0, 23) : RQTimecode(1, 0, 0, 18)));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, DVMovieReadBack,
@@ -192,7 +194,7 @@ TEST_F(DVMovieFile, TriesLaterFramesForATimecodeWithinTheMovie)
     // Frames 2 to 6 carry no timecode: frame 7 (index 6) gives it.
     const auto first = info.firstFrameDVInfo();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->timecode, (RQDVTimecode{0, 0, 10, 6}));
+    EXPECT_EQ(first->timecode, (RQTimecode(0, 0, 10, 6)));
     // Frame 17 has none and frame 18 is damaged: the retry stops there.
     const auto beforeDamage = info.frameDVInfoAtFrameNumber(17);
     ASSERT_TRUE(beforeDamage);
@@ -215,15 +217,17 @@ TEST_F(DVMovieFile, SegmentsKeepTheirFramesAndTimecodeTrack)
     const RQDVMovieInfo whole(movie);
 
     // A clip stored as frames 21 to 40 holds samples 20 to 39.
-    const auto part = movie->segment(whole.movieTimeAtFrameNumber(21), whole.movieDurationWithFrameNumber(21, 20));
+    const auto part =
+        movie->segment(whole.movieTimeAtFrameNumber(21), whole.movieDurationWithFrameNumber(21, 20));
     const RQDVMovieInfo segment(part);
     EXPECT_EQ(segment.movieDurationInFrames(), 20);
-    EXPECT_EQ(segment.frameDVInfoAtFrameNumber(1)->timecode, (RQDVTimecode{2, 0, 0, 19}));
-    EXPECT_EQ(segment.lastFrameDVInfo()->timecode, (RQDVTimecode{2, 0, 1, 13}));
-    EXPECT_EQ(segment.timecodeFromTimecodeTrackAtFrameNumber(2), (RQDVTimecode{2, 0, 0, 19}));
+    EXPECT_EQ(segment.frameDVInfoAtFrameNumber(1)->timecode, (RQTimecode(2, 0, 0, 19)));
+    EXPECT_EQ(segment.lastFrameDVInfo()->timecode, (RQTimecode(2, 0, 1, 13)));
+    EXPECT_EQ(segment.timecodeFromTimecodeTrackAtFrameNumber(2), (RQTimecode(2, 0, 0, 19)));
 
     // From frame 1 the start is clamped to the movie's start and no frame is lost.
-    const auto all = movie->segment(whole.movieTimeAtFrameNumber(1), whole.movieDurationWithFrameNumber(1, 60));
+    const auto all =
+        movie->segment(whole.movieTimeAtFrameNumber(1), whole.movieDurationWithFrameNumber(1, 60));
     EXPECT_EQ(all->sampleCount(), 60);
 
     // Segments of two movies play one after the other.
@@ -234,8 +238,28 @@ TEST_F(DVMovieFile, SegmentsKeepTheirFramesAndTimecodeTrack)
     const RQDVMovieInfo both(combined);
     EXPECT_EQ(both.movieDurationInFrames(), 120);
     EXPECT_EQ(both.movieDuration(), 2 * movie->duration());
-    EXPECT_EQ(both.frameDVInfoAtFrameNumber(61)->timecode, (RQDVTimecode{2, 0, 0, 0}));
+    EXPECT_EQ(both.frameDVInfoAtFrameNumber(61)->timecode, (RQTimecode(2, 0, 0, 0)));
     EXPECT_EQ(combined->imageAtFrameNumber(100).size(), QSize(720, 576));
+}
+
+TEST_F(DVMovieFile, ReadsSamplesThroughTheDemuxerInAnyOrder)
+{
+    DVFixture fixture;
+    fixture.recordings = {{30, local(2007, 6, 12, 10, 11, 12), DVTimecodeValue{0, 0, 0, 0}}};
+    const QString path = dir.filePath("clip.avi");
+    fixture.writeMovie(path, "avi");
+    const RQMoviePtr movie = RQMovie::open(path);
+    ASSERT_TRUE(movie);
+    ASSERT_EQ(movie->sampleCount(), 30);
+    for (int frame : {1, 2, 3, 30, 29, 10, 11, 12, 5, 1}) {
+        SCOPED_TRACE(frame);
+        const auto bytes = movie->frameBytes(frame);
+        ASSERT_TRUE(bytes);
+        const auto info = RQDVFrameParser::movieFrameInfo(bytes->bytes(), 2);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->timecode, (RQTimecode(0, 0, (frame - 1) / 25, (frame - 1) % 25)));
+    }
+    EXPECT_EQ(movie->imageAtFrameNumber(7).size(), QSize(720, 576));
 }
 
 TEST_F(DVMovieFile, RefusesWhatIsNoDVMovie)
@@ -272,7 +296,7 @@ TEST_F(DVMovieFile, RawFrameBytesOutliveTheMovie)
     ASSERT_TRUE(bytes);
     const auto info = RQDVFrameParser::movieFrameInfo(bytes->bytes(), 2);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->timecode, (RQDVTimecode{0, 0, 0, 2}));
+    EXPECT_EQ(info->timecode, (RQTimecode(0, 0, 0, 2)));
 }
 
 } // namespace

@@ -205,11 +205,16 @@ void DVFixture::writeRaw(const QString& path) const
 
 void DVFixture::writeQuickTime(const QString& path) const
 {
+    writeMovie(path, "mov");
+}
+
+void DVFixture::writeMovie(const QString& path, const char* muxer) const
+{
     const std::vector<QByteArray> all = frames();
     AVFormatContext* raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    if (const int result = avformat_alloc_output_context2(&raw, nullptr, "mov", name.constData()); result < 0)
-        fail(QStringLiteral("no QuickTime muxer"), result);
+    if (const int result = avformat_alloc_output_context2(&raw, nullptr, muxer, name.constData()); result < 0)
+        fail(QStringLiteral("no muxer %1").arg(QLatin1String(muxer)), result);
     std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(raw, [](AVFormatContext* f) {
         if (f->pb)
             avio_closep(&f->pb);

@@ -12,7 +12,7 @@
 
 namespace rqtest {
 
-enum class DVStandard { PAL, NTSC };  // 720x576 at 25 fps, 720x480 at 30000/1001
+enum class DVStandard { PAL, NTSC }; // 720x576 at 25 fps, 720x480 at 30000/1001
 
 struct DVTimecodeValue {
     int hours = 0;
@@ -25,8 +25,8 @@ struct DVTimecodeValue {
 // timecode (non-drop, 25 or 30 a second) and its recording date and time.
 struct DVRecording {
     int frames = 10;
-    QDateTime start;                          // invalid: no REC DATE / REC TIME packs
-    std::optional<DVTimecodeValue> timecode;  // none: no TIME CODE packs
+    QDateTime start;                         // invalid: no REC DATE / REC TIME packs
+    std::optional<DVTimecodeValue> timecode; // none: no TIME CODE packs
 };
 
 // Makes DV frames with libavcodec's DV encoder (one picture per recording, so
@@ -48,12 +48,15 @@ public:
     int frameCount() const;
     int frameSize() const;
     std::vector<QByteArray> frames() const;
-    QByteArray frame(int index = 0) const;  // one frame of a one-recording fixture
+    QByteArray frame(int index = 0) const; // one frame of a one-recording fixture
     // A raw DV file: the frames one after another.
     void writeRaw(const QString& path) const;
     // A QuickTime movie (DV video samples), with a timecode track starting at
     // the first recording's timecode when it has one.
     void writeQuickTime(const QString& path) const;
+    // The frames through another libavformat muxer ("avi": a movie whose
+    // index points at chunk headers, so samples are read through the demuxer).
+    void writeMovie(const QString& path, const char* muxer) const;
 
     // Pack places and pack contents, for patches.
     static std::uint8_t* subcodePack(QByteArray& frame, int sequence, int block, int index);
@@ -67,7 +70,7 @@ public:
     static void removePacks(QByteArray& frame, std::uint8_t id);
     // Every subcode and VAUX pack becomes 0xFF bytes.
     static void clearAllPacks(QByteArray& frame);
-    static void setSubcodeInvalid(QByteArray& frame, int sequence, bool invalid);  // the TF3 bit
+    static void setSubcodeInvalid(QByteArray& frame, int sequence, bool invalid); // the TF3 bit
 
 private:
     std::vector<QByteArray> encodePictures() const;

@@ -3,6 +3,8 @@
 #include "media/RQCompressionSetting.h"
 #include "media/RQMovieExporter.h"
 
+class RQVideoClip;
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -34,6 +36,14 @@ public:
         QString extension;      // to store in the clip
         double seconds = 0;
     };
+
+    // The request for a clip whose tape folder is tapeFolderPath; read on the
+    // model's thread. The clip's segment comes from its offset and duration in
+    // frames when it has either (frame n of the stored numbering is picture
+    // n - 2 of the movie, see RQDVMovieInfo), else from its movie-time offset
+    // and duration, else it is the whole movie. The caller stores the result's
+    // extension with setCompressedMovieExtension(), again on the model's thread.
+    static Request requestForVideoClip(const RQVideoClip& clip, const QString& tapeFolderPath);
 
     // Percent done; answer false to stop (no exception, no preview left behind).
     using ProgressCallback = std::function<bool(int percent)>;

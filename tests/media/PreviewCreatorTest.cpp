@@ -1,4 +1,6 @@
+#include "catalog/RQVideoClip.h"
 #include "media/RQClipPreviewCreator.h"
+#include "media/RQMovie.h"
 #include "media/RQCompressionSettingManager.h"
 #include "media/RQMovieCreationException.h"
 #include "tests/support/dv/DVFixture.h"
@@ -225,6 +227,59 @@ TEST_F(PreviewCreatorTest, FailuresRaiseASentenceForTheUserAndLeaveNothingBehind
     RQClipPreviewCreator withoutSetting;
     EXPECT_EQ(failureOf(withoutSetting, request(source, false)),
               "Unable to create the export component needed to compress video clips.");
+}
+
+TEST_F(PreviewCreatorTest, ClipRequestsTakeTheClipsSegmentFilesAndShape)
+{
+    const QString source = makeSource(true);
+    const auto movie = RQMovie::open(source);
+    ASSERT_TRUE(movie && movie->sampleCount() == 50);
+    struct Case {
+        const char* name;
+        qint32 offsetInFrames;
+        qint32 durationInFrames;
+        qint64 offset;
+        qint64 durationInMovieTime;
+        qint64 firstFrame;
+        qint64 frameCount;
+    };
+    const qint64 frame = movie->sample(1)->duration;
+    const Case cases[] = {
+        {"whole movie", -1, 0, 0, 0, 0, -1},
+        {"frames: frame 12 is picture 10", 12, 20, 0, 0, 10, 20},
+        {"frames: frame 1 starts at the first picture", 1, 5, 0, 0, 0, 5},
+        {"frames win over movie time", 2, 0, 7 * frame, 3 * frame, 0, -1},
+        {"movie time", -1, 0, 10 * frame, 20 * frame, 10, 20},
+        {"movie time to the end", -1, 0, 30 * frame, 0, 30, -1},
+    };
+    for (const auto& c : cases) {
+        auto clip = RQVideoClip::create();
+        clip->setName("Beach/Sunset");
+        clip->setAnamorphic(true);
+        clip->setPathToOriginalClip(source);
+        clip->setOffsetInFrames(c.offsetInFrames);
+        clip->setDurationInFrames(c.durationInFrames);
+        clip->setOffset(c.offset);
+        clip->setDurationInMovieTime(c.durationInMovieTime);
+        const auto r = RQClipPreviewCreator::requestForVideoClip(*clip, dir.path());
+        EXPECT_EQ(r.firstFrame, c.firstFrame) << c.name;
+        EXPECT_EQ(r.frameCount, c.frameCount) << c.name;
+        EXPECT_EQ(r.clipName, "Beach/Sunset");
+        EXPECT_TRUE(r.anamorphic);
+        EXPECT_EQ(r.sourcePath, source);
+        EXPECT_EQ(r.previewBasePath, dir.filePath("Beach-Sunset"));
+        EXPECT_EQ(r.previewExtension, "mov");
+    }
+
+    // An original found in the tape folder wins over the stored path.
+    auto moved = RQVideoClip::create();
+    moved->setPathToOriginalClip("/Volumes/gone/wide.dv");
+    moved->setFilesystemName("Beach 1");
+    moved->setCompressedMovieExtension("mp4");
+    const auto r = RQClipPreviewCreator::requestForVideoClip(*moved, dir.path());
+    EXPECT_EQ(r.sourcePath, source);
+    EXPECT_EQ(r.previewBasePath, dir.filePath("Beach 1"));
+    EXPECT_EQ(r.previewExtension, "mp4");
 }
 
 } // namespace

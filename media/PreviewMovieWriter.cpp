@@ -10,6 +10,9 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -51,12 +54,26 @@ struct PreviewMovieWriter::State {
     std::unique_ptr<SwrContext, SwrFree> resampler;
     std::unique_ptr<AVAudioFifo, FifoFree> fifo;
     std::unique_ptr<AVFrame, FrameFree> audioFrame;
-    std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
+    std::unique_ptr<AVPacket, PacketFree> videoPacket{av_packet_alloc()};
+    std::unique_ptr<AVPacket, PacketFree> audioPacket{av_packet_alloc()};
     int64_t audioPts = 0;
-    int inputSampleRate = 0;
+
+    // The sound encoder's thread (see audioLoop()); the muxer is shared under muxMutex.
+    std::mutex muxMutex;
+    std::mutex fifoMutex;
+    std::condition_variable fifoReady;
+    bool audioInputEnded = false;
+    bool stopAudio = false;
+    std::atomic_int audioError{0};
+    std::thread audioWorker;
+
+    // Ends the sound thread: at once when discarding, else once the fifo holds
+    // less than a frame.
+    void stopAudioWorker(bool discard);
 
     ~State()
     {
+        stopAudioWorker(true);
         if (format) {
             if (fileOpen)
                 avio_closep(&format->pb);
@@ -70,7 +87,11 @@ PreviewMovieWriter::PreviewMovieWriter()
 {
 }
 
-PreviewMovieWriter::~PreviewMovieWriter() = default;
+PreviewMovieWriter::~PreviewMovieWriter()
+{
+    // Before the state goes: the sound thread works on it.
+    m_state->stopAudioWorker(true);
+}
 
 int PreviewMovieWriter::open(const QString& path, const char* formatName, const PreviewEncoder::Options& options,
                              const Video& video, const std::optional<Audio>& audio, QString* detail)
@@ -154,7 +175,6 @@ int PreviewMovieWriter::open(const QString& path, const char* formatName, const 
         s.audioFrame.reset(av_frame_alloc());
         if (!s.fifo || !s.audioFrame)
             return fail(AVERROR(ENOMEM), detail, QStringLiteral("out of memory"));
-        s.inputSampleRate = audio->sampleRate;
     }
 
     if ((err = avio_open(&s.format->pb, encodedPath.constData(), AVIO_FLAG_WRITE)) < 0)
@@ -170,15 +190,17 @@ int PreviewMovieWriter::drain(bool video)
     State& s = *m_state;
     AVCodecContext* codec = video ? s.video.get() : s.audio.get();
     AVStream* stream = video ? s.videoStream : s.audioStream;
+    AVPacket* packet = video ? s.videoPacket.get() : s.audioPacket.get();
     for (;;) {
-        int err = avcodec_receive_packet(codec, s.packet.get());
+        int err = avcodec_receive_packet(codec, packet);
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
             return 0;
         if (err < 0)
             return err;
-        av_packet_rescale_ts(s.packet.get(), codec->time_base, stream->time_base);
-        s.packet->stream_index = stream->index;
-        if ((err = av_interleaved_write_frame(s.format, s.packet.get())) < 0)
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        std::lock_guard lock(s.muxMutex);
+        if ((err = av_interleaved_write_frame(s.format, packet)) < 0)
             return err;
     }
 }
@@ -190,13 +212,11 @@ int PreviewMovieWriter::writeVideo(AVFrame* frame, int64_t pts)
     return err < 0 ? err : drain(true);
 }
 
-int PreviewMovieWriter::writeAudio(const uint8_t* const* data, int sampleCount)
+int PreviewMovieWriter::convertAudio(const uint8_t* const* data, int sampleCount)
 {
     State& s = *m_state;
-    if (!s.audio || sampleCount <= 0)
-        return 0;
     const int room = swr_get_out_samples(s.resampler.get(), sampleCount);
-    if (room < 0)
+    if (room <= 0)
         return room;
     uint8_t** converted = nullptr;
     int err = av_samples_alloc_array_and_samples(&converted, nullptr, s.audio->ch_layout.nb_channels, room,
@@ -204,40 +224,86 @@ int PreviewMovieWriter::writeAudio(const uint8_t* const* data, int sampleCount)
     if (err < 0)
         return err;
     const int made = swr_convert(s.resampler.get(), converted, room, const_cast<const uint8_t**>(data), sampleCount);
-    if (made > 0)
+    if (made > 0) {
+        std::lock_guard lock(s.fifoMutex);
         err = av_audio_fifo_write(s.fifo.get(), reinterpret_cast<void**>(converted), made);
-    else
+    } else {
         err = made;
+    }
     av_freep(&converted[0]);
     av_freep(&converted);
-    if (err < 0)
-        return err;
-    return encodeAudioFifo(false);
+    s.fifoReady.notify_one();
+    return err < 0 ? err : 0;
 }
 
-int PreviewMovieWriter::encodeAudioFifo(bool flushing)
+int PreviewMovieWriter::writeAudio(const uint8_t* const* data, int sampleCount)
+{
+    State& s = *m_state;
+    if (!s.audio || sampleCount <= 0)
+        return 0;
+    if (const int err = s.audioError.load(); err < 0)
+        return err;
+    if (!s.audioWorker.joinable())
+        s.audioWorker = std::thread([this] { audioLoop(); });
+    return convertAudio(data, sampleCount);
+}
+
+int PreviewMovieWriter::encodeAudioFrame(int count)
 {
     State& s = *m_state;
     AVCodecContext* a = s.audio.get();
-    const int frameSize = a->frame_size > 0 ? a->frame_size : 1024;
-    while (av_audio_fifo_size(s.fifo.get()) >= frameSize || (flushing && av_audio_fifo_size(s.fifo.get()) > 0)) {
-        const int count = std::min(frameSize, av_audio_fifo_size(s.fifo.get()));
-        AVFrame* frame = s.audioFrame.get();
-        av_frame_unref(frame);
-        frame->nb_samples = count;
-        frame->format = a->sample_fmt;
-        frame->sample_rate = a->sample_rate;
-        av_channel_layout_copy(&frame->ch_layout, &a->ch_layout);
-        int err = av_frame_get_buffer(frame, 0);
-        if (err < 0)
-            return err;
+    AVFrame* frame = s.audioFrame.get();
+    av_frame_unref(frame);
+    frame->nb_samples = count;
+    frame->format = a->sample_fmt;
+    frame->sample_rate = a->sample_rate;
+    av_channel_layout_copy(&frame->ch_layout, &a->ch_layout);
+    int err = av_frame_get_buffer(frame, 0);
+    if (err < 0)
+        return err;
+    {
+        std::lock_guard lock(s.fifoMutex);
         av_audio_fifo_read(s.fifo.get(), reinterpret_cast<void**>(frame->data), count);
-        frame->pts = s.audioPts;
-        s.audioPts += count;
-        if ((err = avcodec_send_frame(a, frame)) < 0 || (err = drain(false)) < 0)
-            return err;
     }
-    return 0;
+    frame->pts = s.audioPts;
+    s.audioPts += count;
+    if ((err = avcodec_send_frame(a, frame)) < 0)
+        return err;
+    return drain(false);
+}
+
+void PreviewMovieWriter::audioLoop()
+{
+    // The AAC encoder is as slow as the picture work, so it runs beside it,
+    // taking whole encoder frames from the fifo as they fill up.
+    State& s = *m_state;
+    const int frameSize = s.audio->frame_size > 0 ? s.audio->frame_size : 1024;
+    for (;;) {
+        {
+            std::unique_lock lock(s.fifoMutex);
+            s.fifoReady.wait(lock, [&] {
+                return s.stopAudio || s.audioInputEnded || av_audio_fifo_size(s.fifo.get()) >= frameSize;
+            });
+            if (s.stopAudio || av_audio_fifo_size(s.fifo.get()) < frameSize)
+                return; // stopped, or only the last short frame is left for finish()
+        }
+        if (const int err = encodeAudioFrame(frameSize); err < 0) {
+            s.audioError = err;
+            return;
+        }
+    }
+}
+
+void PreviewMovieWriter::State::stopAudioWorker(bool discard)
+{
+    if (!audioWorker.joinable())
+        return;
+    {
+        std::lock_guard lock(fifoMutex);
+        (discard ? stopAudio : audioInputEnded) = true;
+    }
+    fifoReady.notify_one();
+    audioWorker.join();
 }
 
 int PreviewMovieWriter::finish()
@@ -247,22 +313,16 @@ int PreviewMovieWriter::finish()
     if (err < 0 || (err = drain(true)) < 0)
         return err;
     if (s.audio) {
-        // What the resampler still holds, then the fifo's last short frame.
-        const int room = swr_get_out_samples(s.resampler.get(), 0);
-        if (room > 0) {
-            uint8_t** converted = nullptr;
-            if ((err = av_samples_alloc_array_and_samples(&converted, nullptr, s.audio->ch_layout.nb_channels, room,
-                                                          s.audio->sample_fmt, 0))
-                < 0)
-                return err;
-            const int made = swr_convert(s.resampler.get(), converted, room, nullptr, 0);
-            if (made > 0)
-                av_audio_fifo_write(s.fifo.get(), reinterpret_cast<void**>(converted), made);
-            av_freep(&converted[0]);
-            av_freep(&converted);
-        }
-        if ((err = encodeAudioFifo(true)) < 0)
+        // What the resampler still holds, then every full frame, then the last short one.
+        if ((err = convertAudio(nullptr, 0)) < 0)
             return err;
+        s.stopAudioWorker(false);
+        if ((err = s.audioError.load()) < 0)
+            return err;
+        while (const int left = av_audio_fifo_size(s.fifo.get())) {
+            if ((err = encodeAudioFrame(std::min(left, s.audio->frame_size > 0 ? s.audio->frame_size : 1024))) < 0)
+                return err;
+        }
         if ((err = avcodec_send_frame(s.audio.get(), nullptr)) < 0 || (err = drain(false)) < 0)
             return err;
     }

@@ -16,7 +16,8 @@ struct AVFrame;
 // The output half of PreviewEncoder: the video and AAC encoders and the muxer
 // of one movie file. Video frames come in as YUV 4:2:0 pictures of the chosen
 // size, sound as interleaved or planar samples of the source's format, which
-// the writer converts and cuts into the AAC encoder's frames.
+// the writer converts and cuts into the AAC encoder's frames. The AAC encoder
+// runs on a thread of the writer's own; the calling thread does the rest.
 class PreviewMovieWriter {
 public:
     struct Video {
@@ -48,7 +49,9 @@ public:
 private:
     struct State;
     int drain(bool video);
-    int encodeAudioFifo(bool flushing);
+    int convertAudio(const uint8_t* const* data, int sampleCount);
+    int encodeAudioFrame(int count);
+    void audioLoop();
 
     std::unique_ptr<State> m_state;
 };

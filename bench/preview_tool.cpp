@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     bool anamorphic = args.removeAll(QStringLiteral("--anamorphic")) > 0;
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: rq_preview_tool SOURCE DESTINATION_BASE [SETTING_NAME] [--anamorphic]\n");
+        std::fprintf(stderr,
+                     "usage: rq_preview_tool SOURCE DESTINATION_BASE [SETTING_NAME] [--anamorphic]\n");
         return 2;
     }
     const QString name = args.value(2, QStringLiteral("Medium (H.264 15fps)"));

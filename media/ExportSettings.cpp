@@ -28,12 +28,14 @@ ExportSettings ExportSettings::fromContainer(const QTAtomContainer& container)
     if (!video)
         return settings;
     const auto& children = video->children;
-    if (const Atom* temporal = QTAtomContainer::findIn(children, kTemporal); temporal && temporal->data.size() >= 12) {
+    if (const Atom* temporal = QTAtomContainer::findIn(children, kTemporal);
+        temporal && temporal->data.size() >= 12) {
         settings.temporalQuality = int(*QTAtomContainer::read32(temporal, 0) & 0x7FFFFFFF);
         settings.frameRate = *QTAtomContainer::read32(temporal, 4) / 65536.0;
         settings.keyFrameRate = int(*QTAtomContainer::read32(temporal, 8) & 0x7FFFFFFF);
     }
-    if (const Atom* spatial = QTAtomContainer::findIn(children, kSpatial); spatial && spatial->data.size() >= 14) {
+    if (const Atom* spatial = QTAtomContainer::findIn(children, kSpatial);
+        spatial && spatial->data.size() >= 14) {
         settings.codecType = *QTAtomContainer::read32(spatial, 0);
         settings.spatialQuality = int(*QTAtomContainer::read32(spatial, 10) & 0x7FFFFFFF);
     }
@@ -52,14 +54,17 @@ QTAtomContainer ExportSettings::toContainer() const
 {
     Atom video;
     video.type = kVideo;
-    video.children.push_back(leaf(kTemporal, QTAtomContainer::bigEndian32(quint32(temporalQuality))
-                                                 + QTAtomContainer::bigEndian32(quint32(std::lround(frameRate * 65536)))
-                                                 + QTAtomContainer::bigEndian32(quint32(keyFrameRate))));
-    video.children.push_back(leaf(kSpatial, QTAtomContainer::bigEndian32(codecType) + QTAtomContainer::bigEndian32(0)
-                                                + QTAtomContainer::bigEndian16(24)
-                                                + QTAtomContainer::bigEndian32(quint32(spatialQuality))));
+    video.children.push_back(
+        leaf(kTemporal, QTAtomContainer::bigEndian32(quint32(temporalQuality)) +
+                            QTAtomContainer::bigEndian32(quint32(std::lround(frameRate * 65536))) +
+                            QTAtomContainer::bigEndian32(quint32(keyFrameRate))));
+    video.children.push_back(leaf(kSpatial, QTAtomContainer::bigEndian32(codecType) +
+                                                QTAtomContainer::bigEndian32(0) +
+                                                QTAtomContainer::bigEndian16(24) +
+                                                QTAtomContainer::bigEndian32(quint32(spatialQuality))));
     if (dataRate > 0)
-        video.children.push_back(leaf(kDataRate, QTAtomContainer::bigEndian32(quint32(dataRate)) + QByteArray(12, '\0')));
+        video.children.push_back(
+            leaf(kDataRate, QTAtomContainer::bigEndian32(quint32(dataRate)) + QByteArray(12, '\0')));
     QTAtomContainer container;
     container.atoms().push_back(std::move(video));
     setExportSettingsDimensions(&container, width, height);
@@ -114,10 +119,10 @@ int setExportSettingsDimensions(QTAtomContainer* container, int width, int heigh
         return -50;
     Atom& video = QTAtomContainer::findOrInsert(container->atoms(), ExportSettings::kVideo);
     video.data.clear();
-    QTAtomContainer::findOrInsert(video.children, ExportSettings::kHeight).data
-        = QTAtomContainer::bigEndian32(quint32(height) << 16);
-    QTAtomContainer::findOrInsert(video.children, ExportSettings::kWidth).data
-        = QTAtomContainer::bigEndian32(quint32(width) << 16);
+    QTAtomContainer::findOrInsert(video.children, ExportSettings::kHeight).data =
+        QTAtomContainer::bigEndian32(quint32(height) << 16);
+    QTAtomContainer::findOrInsert(video.children, ExportSettings::kWidth).data =
+        QTAtomContainer::bigEndian32(quint32(width) << 16);
     return 0;
 }
 
@@ -136,4 +141,3 @@ QSize widescreenExportSize(int width, int height)
     }
     return {w, h};
 }
-

@@ -64,4 +64,3 @@ int setExportSettingsDimensions(QTAtomContainer* container, int width, int heigh
 // lines the width drops to a multiple of 16 and the height follows at 9/16;
 // otherwise the height drops to a multiple of 9 and the width follows at 16/9.
 QSize widescreenExportSize(int width, int height);
-

@@ -147,7 +147,8 @@ int Encoding::openInput()
     const AVRational guessed = av_guess_frame_rate(input, const_cast<AVStream*>(m_videoStream), nullptr);
     if (guessed.num > 0 && guessed.den > 0 && av_q2d(guessed) < 1000)
         m_inRate = guessed;
-    m_outRate = m_options.frameRate > 0 && m_options.frameRate < 1000 ? av_d2q(m_options.frameRate, 1001000) : m_inRate;
+    m_outRate = m_options.frameRate > 0 && m_options.frameRate < 1000 ? av_d2q(m_options.frameRate, 1001000)
+                                                                      : m_inRate;
     m_startTimestamp = m_videoStream->start_time != AV_NOPTS_VALUE ? m_videoStream->start_time : 0;
 
     int64_t movieFrames = m_videoStream->nb_frames > 0 ? m_videoStream->nb_frames : -1;
@@ -163,9 +164,11 @@ int Encoding::openInput()
     const double aspect = m_source.anamorphic ? 16.0 / 9.0 : 4.0 / 3.0;
     const QSize coded(m_video->width, m_video->height);
     m_size = PreviewEncoder::outputSize(m_options, coded, aspect);
-    if (m_size.width() < 2 || m_size.height() < 2 || m_size.width() > kLargestSide || m_size.height() > kLargestSide)
-        return fail(AVERROR(EINVAL), m_detail,
-                    QStringLiteral("picture size %1 x %2 out of range").arg(m_size.width()).arg(m_size.height()));
+    if (m_size.width() < 2 || m_size.height() < 2 || m_size.width() > kLargestSide ||
+        m_size.height() > kLargestSide)
+        return fail(
+            AVERROR(EINVAL), m_detail,
+            QStringLiteral("picture size %1 x %2 out of range").arg(m_size.width()).arg(m_size.height()));
     return 0;
 }
 
@@ -208,8 +211,9 @@ int Encoding::videoFrame(AVFrame* frame)
     if (last < first)
         return 0;
     if (!m_scaler) {
-        m_scaler.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), m_size.width(),
-                                      m_size.height(), AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        m_scaler.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
+                                      m_size.width(), m_size.height(), AV_PIX_FMT_YUV420P, SWS_BICUBIC,
+                                      nullptr, nullptr, nullptr));
         m_scaled->format = AV_PIX_FMT_YUV420P;
         m_scaled->width = m_size.width();
         m_scaled->height = m_size.height();
@@ -219,7 +223,8 @@ int Encoding::videoFrame(AVFrame* frame)
     int err = av_frame_make_writable(m_scaled.get());
     if (err < 0)
         return err;
-    sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, m_scaled->data, m_scaled->linesize);
+    sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, m_scaled->data,
+              m_scaled->linesize);
     for (int64_t k = first; k <= last; ++k) {
         if ((err = m_writer.writeVideo(m_scaled.get(), k)) < 0)
             return err;
@@ -297,8 +302,8 @@ int Encoding::writeTo(const QString& path, const char* formatName)
         return err;
 
     if (m_source.firstFrame > 0) {
-        const int64_t target = m_startTimestamp
-            + av_rescale_q(m_source.firstFrame, av_inv_q(m_inRate), m_videoStream->time_base);
+        const int64_t target = m_startTimestamp + av_rescale_q(m_source.firstFrame, av_inv_q(m_inRate),
+                                                               m_videoStream->time_base);
         if (av_seek_frame(m_input.get(), m_videoStream->index, target, AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(m_input.get(), -1, 0, AVSEEK_FLAG_BACKWARD);
     }
@@ -313,8 +318,8 @@ int Encoding::writeTo(const QString& path, const char* formatName)
         if (err < 0)
             return fail(err, m_detail, QStringLiteral("cannot read %1").arg(m_source.path));
         if (packet->stream_index == m_videoStream->index && !videoPast) {
-            const int64_t n = frameIndex(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts)
-                - m_source.firstFrame;
+            const int64_t n =
+                frameIndex(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts) - m_source.firstFrame;
             if (m_frameCount >= 0 && n >= m_frameCount) {
                 videoPast = true;
             } else if (n >= 0 || !m_intraOnly) {
@@ -350,7 +355,8 @@ int Encoding::writeTo(const QString& path, const char* formatName)
             return fail(err, m_detail, QStringLiteral("cannot convert the sound"));
     }
     if (m_framesWritten == 0)
-        return fail(AVERROR_INVALIDDATA, m_detail, QStringLiteral("no picture to compress in %1").arg(m_source.path));
+        return fail(AVERROR_INVALIDDATA, m_detail,
+                    QStringLiteral("no picture to compress in %1").arg(m_source.path));
     if (m_cancel && m_cancel->load())
         return PreviewEncoder::kCancelled;
     if ((err = m_writer.finish()) < 0)
@@ -361,24 +367,29 @@ int Encoding::writeTo(const QString& path, const char* formatName)
 int Encoding::run(const QString& destination)
 {
     if (m_options.codec == PreviewEncoder::Codec::Unsupported)
-        return fail(AVERROR_ENCODER_NOT_FOUND, m_detail, QStringLiteral("the settings name a codec without encoder"));
+        return fail(AVERROR_ENCODER_NOT_FOUND, m_detail,
+                    QStringLiteral("the settings name a codec without encoder"));
     int err = openInput();
     if (err < 0)
         return err;
 
     const QFileInfo target(destination);
-    const char* formatName = target.suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0 ? "mp4" : "mov";
+    const char* formatName =
+        target.suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0 ? "mp4" : "mov";
     // Hidden and without the preview's extension, so that nothing takes it for a preview.
-    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                           QStringLiteral(".XXXXXX"));
     if (!partial.open())
-        return fail(AVERROR(EACCES), m_detail,
-                    QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), partial.errorString()));
-    partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                           | QFileDevice::ReadOther);
+        return fail(
+            AVERROR(EACCES), m_detail,
+            QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), partial.errorString()));
+    partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther);
     partial.close();
     if ((err = writeTo(partial.fileName(), formatName)) < 0)
         return err;
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(destination).constData()) != 0)
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                    QFile::encodeName(destination).constData()) != 0)
         return fail(AVERROR(errno), m_detail, QStringLiteral("cannot put the movie at %1").arg(destination));
     partial.setAutoRemove(false);
     return 0;

@@ -23,14 +23,14 @@ public:
 
     struct Options {
         Codec codec = Codec::H264;
-        QSize size;                  // picture size; 0 x 0: the source's coded size
-        QSize fitBox;                // not empty: the largest size of the picture's shape inside it
-        double frameRate = 0;        // frames per second; 0: the source's rate
-        int keyFrameInterval = 0;    // frames between key frames; 0: ten seconds
-        qint64 videoBitRate = 0;     // bits per second; 0: constant quality
-        int quality = 0x200;         // 0 (lowest) to 0x3FF (highest), without a bit rate
+        QSize size;               // picture size; 0 x 0: the source's coded size
+        QSize fitBox;             // not empty: the largest size of the picture's shape inside it
+        double frameRate = 0;     // frames per second; 0: the source's rate
+        int keyFrameInterval = 0; // frames between key frames; 0: ten seconds
+        qint64 videoBitRate = 0;  // bits per second; 0: constant quality
+        int quality = 0x200;      // 0 (lowest) to 0x3FF (highest), without a bit rate
         qint64 audioBitRate = 128'000;
-        int threads = 0;             // encoder threads; 0: chosen for the machine
+        int threads = 0; // encoder threads; 0: chosen for the machine
     };
 
     struct Source {

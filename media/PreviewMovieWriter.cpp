@@ -82,10 +82,7 @@ struct PreviewMovieWriter::State {
     }
 };
 
-PreviewMovieWriter::PreviewMovieWriter()
-    : m_state(std::make_unique<State>())
-{
-}
+PreviewMovieWriter::PreviewMovieWriter() : m_state(std::make_unique<State>()) {}
 
 PreviewMovieWriter::~PreviewMovieWriter()
 {
@@ -93,8 +90,9 @@ PreviewMovieWriter::~PreviewMovieWriter()
     m_state->stopAudioWorker(true);
 }
 
-int PreviewMovieWriter::open(const QString& path, const char* formatName, const PreviewEncoder::Options& options,
-                             const Video& video, const std::optional<Audio>& audio, QString* detail)
+int PreviewMovieWriter::open(const QString& path, const char* formatName,
+                             const PreviewEncoder::Options& options, const Video& video,
+                             const std::optional<Audio>& audio, QString* detail)
 {
     State& s = *m_state;
     const QByteArray encodedPath = path.toUtf8();
@@ -103,8 +101,9 @@ int PreviewMovieWriter::open(const QString& path, const char* formatName, const 
         return fail(err, detail, QStringLiteral("no muxer for %1").arg(QString::fromLatin1(formatName)));
     const bool globalHeader = s.format->oformat->flags & AVFMT_GLOBALHEADER;
 
-    const AVCodec* videoCodec = options.codec == PreviewEncoder::Codec::Mpeg4 ? avcodec_find_encoder(AV_CODEC_ID_MPEG4)
-                                                                               : avcodec_find_encoder_by_name("libx264");
+    const AVCodec* videoCodec = options.codec == PreviewEncoder::Codec::Mpeg4
+                                    ? avcodec_find_encoder(AV_CODEC_ID_MPEG4)
+                                    : avcodec_find_encoder_by_name("libx264");
     if (!videoCodec)
         return fail(AVERROR_ENCODER_NOT_FOUND, detail, QStringLiteral("no video encoder"));
     s.video.reset(avcodec_alloc_context3(videoCodec));
@@ -117,7 +116,8 @@ int PreviewMovieWriter::open(const QString& path, const char* formatName, const 
     v->time_base = av_inv_q(video.frameRate);
     v->thread_count = options.threads;
     const double fps = av_q2d(video.frameRate);
-    v->gop_size = options.keyFrameInterval > 0 ? options.keyFrameInterval : std::max(1, int(std::lround(fps * 10)));
+    v->gop_size =
+        options.keyFrameInterval > 0 ? options.keyFrameInterval : std::max(1, int(std::lround(fps * 10)));
     const int quality = std::clamp(options.quality, 0, 0x3FF);
     if (options.videoBitRate > 0) {
         v->bit_rate = options.videoBitRate;
@@ -166,8 +166,8 @@ int PreviewMovieWriter::open(const QString& path, const char* formatName, const 
 
         SwrContext* swr = nullptr;
         AVChannelLayout inputLayout = audio->layout;
-        err = swr_alloc_set_opts2(&swr, &a->ch_layout, a->sample_fmt, a->sample_rate, &inputLayout, audio->format,
-                                  audio->sampleRate, 0, nullptr);
+        err = swr_alloc_set_opts2(&swr, &a->ch_layout, a->sample_fmt, a->sample_rate, &inputLayout,
+                                  audio->format, audio->sampleRate, 0, nullptr);
         s.resampler.reset(swr);
         if (err < 0 || (err = swr_init(swr)) < 0)
             return fail(err, detail, QStringLiteral("cannot convert the sound"));
@@ -223,7 +223,8 @@ int PreviewMovieWriter::convertAudio(const uint8_t* const* data, int sampleCount
                                                  s.audio->sample_fmt, 0);
     if (err < 0)
         return err;
-    const int made = swr_convert(s.resampler.get(), converted, room, const_cast<const uint8_t**>(data), sampleCount);
+    const int made =
+        swr_convert(s.resampler.get(), converted, room, const_cast<const uint8_t**>(data), sampleCount);
     if (made > 0) {
         std::lock_guard lock(s.fifoMutex);
         err = av_audio_fifo_write(s.fifo.get(), reinterpret_cast<void**>(converted), made);
@@ -320,7 +321,8 @@ int PreviewMovieWriter::finish()
         if ((err = s.audioError.load()) < 0)
             return err;
         while (const int left = av_audio_fifo_size(s.fifo.get())) {
-            if ((err = encodeAudioFrame(std::min(left, s.audio->frame_size > 0 ? s.audio->frame_size : 1024))) < 0)
+            if ((err = encodeAudioFrame(
+                     std::min(left, s.audio->frame_size > 0 ? s.audio->frame_size : 1024))) < 0)
                 return err;
         }
         if ((err = avcodec_send_frame(s.audio.get(), nullptr)) < 0 || (err = drain(false)) < 0)

@@ -37,8 +37,8 @@ public:
     PreviewMovieWriter& operator=(const PreviewMovieWriter&) = delete;
 
     // formatName: "mov" or "mp4". 0 or a negative FFmpeg error (detail says what failed).
-    int open(const QString& path, const char* formatName, const PreviewEncoder::Options& options, const Video& video,
-             const std::optional<Audio>& audio, QString* detail);
+    int open(const QString& path, const char* formatName, const PreviewEncoder::Options& options,
+             const Video& video, const std::optional<Audio>& audio, QString* detail);
     // frame: a picture of the size given to open(); pts counts output frames.
     int writeVideo(AVFrame* frame, int64_t pts);
     // samples in the format given to open(); data as in AVFrame::extended_data.

@@ -30,8 +30,8 @@ public:
 
     static constexpr quint32 fourCC(const char (&code)[5])
     {
-        return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16) | (quint32(quint8(code[2])) << 8)
-            | quint32(quint8(code[3]));
+        return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16) |
+               (quint32(quint8(code[2])) << 8) | quint32(quint8(code[3]));
     }
     static QString fourCCText(quint32 code);
 

@@ -37,10 +37,10 @@ RQClipPreviewCreator::Result RQClipPreviewCreator::createCompressedMovie(const R
         throw RQMovieCreationException(
             withClipName("The clip named '%@' has already been compressed.", request.clipName));
     if (request.sourcePath.isEmpty() || !QFileInfo(request.sourcePath).isFile())
-        throw RQMovieCreationException(withClipName(
-            "The original DV footage for the clip named '%@' is not currently available. If it is on an unmounted "
-            "drive please connect it and try again",
-            request.clipName));
+        throw RQMovieCreationException(withClipName("The original DV footage for the clip named '%@' is not "
+                                                    "currently available. If it is on an unmounted "
+                                                    "drive please connect it and try again",
+                                                    request.clipName));
 
     Result result;
     result.extension = m_compressionSetting->compressedMovieExtension();
@@ -56,18 +56,19 @@ RQClipPreviewCreator::Result RQClipPreviewCreator::createCompressedMovie(const R
     source.frameCount = request.frameCount;
     source.anamorphic = request.anamorphic;
     QString detail;
-    const int err = PreviewEncoder::encode(source, exporter->encodingOptions(), result.path,
-                                           [this](int percent) { return updatePercentDone(percent); }, &m_cancelled,
-                                           &detail);
+    const int err = PreviewEncoder::encode(
+        source, exporter->encodingOptions(), result.path,
+        [this](int percent) { return updatePercentDone(percent); }, &m_cancelled, &detail);
     result.seconds = timer.elapsed() / 1000.0;
     if (err != 0 && err != PreviewEncoder::kCancelled) {
         RQMediaEnvironment::appendLog(detail);
-        throw RQMovieCreationException(
-            withClipName("Failed to create the compressed movie for clip named '%@' (err %d)", request.clipName, err));
+        throw RQMovieCreationException(withClipName(
+            "Failed to create the compressed movie for clip named '%@' (err %d)", request.clipName, err));
     }
     result.completed = err == 0;
-    RQMediaEnvironment::appendLog(QString::asprintf("Creating compressed movie for clip '%s' took %f seconds.",
-                                                    request.clipName.toUtf8().constData(), result.seconds));
+    RQMediaEnvironment::appendLog(
+        QString::asprintf("Creating compressed movie for clip '%s' took %f seconds.",
+                          request.clipName.toUtf8().constData(), result.seconds));
     return result;
 }
 
@@ -76,7 +77,8 @@ std::optional<RQMovieExporter::Kind> RQClipPreviewCreator::exportComponentToUse(
     m_usingMp4 = false;
     if (m_compressionSetting->providesExportComponent())
         return m_compressionSetting->exportComponent();
-    if (m_compressionSetting->settingType() == 0 && RQMovieExporter::isAvailable(RQMovieExporter::Kind::Mpeg4)) {
+    if (m_compressionSetting->settingType() == 0 &&
+        RQMovieExporter::isAvailable(RQMovieExporter::Kind::Mpeg4)) {
         m_usingMp4 = true;
         RQMediaEnvironment::appendLog(QStringLiteral("RQClipPreviewCreator is using the mp4 exporter."));
         return RQMovieExporter::Kind::Mpeg4;
@@ -106,8 +108,9 @@ void RQClipPreviewCreator::configureComponent(RQMovieExporter& exporter, bool is
         if (m_compressionSetting->configuresComponentInstance())
             m_compressionSetting->configureComponentInstance(exporter);
         else
-            RQMediaEnvironment::appendLog(QStringLiteral("_configureComponent: Could not read the compressing settings from %1")
-                                              .arg(m_compressionSetting->name()));
+            RQMediaEnvironment::appendLog(
+                QStringLiteral("_configureComponent: Could not read the compressing settings from %1")
+                    .arg(m_compressionSetting->name()));
         return;
     }
 
@@ -115,7 +118,8 @@ void RQClipPreviewCreator::configureComponent(RQMovieExporter& exporter, bool is
     if (!container) {
         // Unreadable stored settings: the exporter keeps its defaults.
         RQMediaEnvironment::appendLog(
-            QStringLiteral("Setting the export settings using an atom container failed with error: %1").arg(-50));
+            QStringLiteral("Setting the export settings using an atom container failed with error: %1")
+                .arg(-50));
         return;
     }
     int width = 0;
@@ -132,7 +136,8 @@ void RQClipPreviewCreator::configureComponent(RQMovieExporter& exporter, bool is
     if (isAnamorphicClip) {
         const QSize size = widescreenExportSize(width, height);
         if (const int err = setExportSettingsDimensions(&settings, size.width(), size.height()); err != 0)
-            RQMediaEnvironment::appendLog(QStringLiteral("Setting movie dimensions failed with error: %1").arg(err));
+            RQMediaEnvironment::appendLog(
+                QStringLiteral("Setting movie dimensions failed with error: %1").arg(err));
     }
     exporter.setExportSettings(std::move(settings));
 }

@@ -23,11 +23,11 @@ public:
     // What a preview needs from the clip, read by the caller on the model's thread.
     struct Request {
         QString clipName;
-        QString sourcePath;          // the original DV movie; empty when there is none
-        qint64 firstFrame = 0;       // index of the segment's first picture in the movie
-        qint64 frameCount = -1;      // -1: to the end of the movie
+        QString sourcePath;     // the original DV movie; empty when there is none
+        qint64 firstFrame = 0;  // index of the segment's first picture in the movie
+        qint64 frameCount = -1; // -1: to the end of the movie
         bool anamorphic = false;
-        QString previewBasePath;     // tape folder + the clip's file-system name
+        QString previewBasePath;                          // tape folder + the clip's file-system name
         QString previewExtension = QStringLiteral("mov"); // the clip's current preview extension
     };
     struct Result {

@@ -1,8 +1,8 @@
 #include "media/RQCompressionSetting.h"
 
 #include "media/ExportSettings.h"
-#include "media/RQMediaEnvironment.h"
 #include "media/RQElgatoCompressionSetting.h"
+#include "media/RQMediaEnvironment.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 
@@ -23,7 +23,8 @@ const std::map<QString, Factory>& settingClasses()
 {
     static const std::map<QString, Factory> classes = {
         {QStringLiteral("RQCompressionSetting"), [] { return std::make_shared<RQCompressionSetting>(); }},
-        {QStringLiteral("RQElgatoCompressionSetting"), [] { return std::make_shared<RQElgatoCompressionSetting>(); }},
+        {QStringLiteral("RQElgatoCompressionSetting"),
+         [] { return std::make_shared<RQElgatoCompressionSetting>(); }},
     };
     return classes;
 }
@@ -61,11 +62,13 @@ RQCompressionSettingPtr RQCompressionSetting::newNonSystemSettingWithPath(const 
     return setting;
 }
 
-RQCompressionSettingPtr RQCompressionSetting::createFromDictionaryPath(const QString& path, bool isSystemSetting)
+RQCompressionSettingPtr RQCompressionSetting::createFromDictionaryPath(const QString& path,
+                                                                       bool isSystemSetting)
 {
     const QVariant read = platform::PropertyList::readFile(path);
     if (read.typeId() != QMetaType::QVariantMap) {
-        RQMediaEnvironment::console(QStringLiteral("Failed to read compressing settings from file '%1'").arg(path));
+        RQMediaEnvironment::console(
+            QStringLiteral("Failed to read compressing settings from file '%1'").arg(path));
         return nullptr;
     }
     const QVariantMap dictionary = read.toMap();
@@ -77,7 +80,8 @@ RQCompressionSettingPtr RQCompressionSetting::createFromDictionaryPath(const QSt
         if (found != settingClasses().end())
             setting = found->second();
         else
-            RQMediaEnvironment::appendLog(QStringLiteral("Could not create compression setting with class: '%1'").arg(className));
+            RQMediaEnvironment::appendLog(
+                QStringLiteral("Could not create compression setting with class: '%1'").arg(className));
     }
     if (!setting)
         setting = std::make_shared<RQCompressionSetting>();
@@ -94,7 +98,8 @@ RQCompressionSettingPtr RQCompressionSetting::createFromDictionaryPath(const QSt
         setting->m_ordering = ordering.toLongLong();
     setting->takeAdditonalSettingsFromDictionary(dictionary);
 
-    if (dictionary.contains(QStringLiteral("minimumQuickTimeVersion")) && kMovieFrameworkVersion <= 0x06FFFFFF)
+    if (dictionary.contains(QStringLiteral("minimumQuickTimeVersion")) &&
+        kMovieFrameworkVersion <= 0x06FFFFFF)
         return nullptr;
     return setting;
 }
@@ -126,9 +131,11 @@ bool RQCompressionSetting::save() const
         dictionary.insert(QStringLiteral("settings"), m_settingsData);
     dictionary.insert(QStringLiteral("type"), qint64(m_settingType));
     QString error;
-    if (platform::PropertyList::writeFile(dictionary, m_settingPath, platform::PropertyList::Format::Xml, &error))
+    if (platform::PropertyList::writeFile(dictionary, m_settingPath, platform::PropertyList::Format::Xml,
+                                          &error))
         return true;
-    RQMediaEnvironment::appendLog(QStringLiteral("Failed to save compressing settings to '%1': %2").arg(m_settingPath, error));
+    RQMediaEnvironment::appendLog(
+        QStringLiteral("Failed to save compressing settings to '%1': %2").arg(m_settingPath, error));
     return false;
 }
 
@@ -137,10 +144,12 @@ void RQCompressionSetting::deleteSettingsFile() const
     if (m_isSystemSetting)
         return;
     if (!QFile::remove(m_settingPath))
-        RQMediaEnvironment::console(QStringLiteral("failed to remove compressing settings at path '%1'").arg(m_settingPath));
+        RQMediaEnvironment::console(
+            QStringLiteral("failed to remove compressing settings at path '%1'").arg(m_settingPath));
 }
 
-bool RQCompressionSetting::compareByOrdering(const RQCompressionSettingPtr& a, const RQCompressionSettingPtr& b)
+bool RQCompressionSetting::compareByOrdering(const RQCompressionSettingPtr& a,
+                                             const RQCompressionSettingPtr& b)
 {
     return a->ordering() < b->ordering();
 }
@@ -163,7 +172,8 @@ QVariantMap RQCompressionSetting::settingsDictionary() const
         fps = rate > 0 ? QString::asprintf(platform::tr("%2.2f fps").toUtf8().constData(), rate / 65536.0)
                        : platform::tr("original fps");
         if (const quint32 key = *QTAtomContainer::read32(temporal, 8); key != 0)
-            keyFrameRate = QString::asprintf(platform::tr("Key frame rate: %d").toUtf8().constData(), int(key));
+            keyFrameRate =
+                QString::asprintf(platform::tr("Key frame rate: %d").toUtf8().constData(), int(key));
     }
 
     QString compressor = platform::tr("unknown compressor");

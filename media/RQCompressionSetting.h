@@ -30,7 +30,8 @@ public:
     static std::shared_ptr<RQCompressionSetting> nonSystemSettingWithPath(const QString& path);
     // A new empty setting; nothing is written yet.
     static std::shared_ptr<RQCompressionSetting> newSystemSettingWithPath(const QString& path, qint32 type);
-    static std::shared_ptr<RQCompressionSetting> newNonSystemSettingWithPath(const QString& path, qint32 type);
+    static std::shared_ptr<RQCompressionSetting> newNonSystemSettingWithPath(const QString& path,
+                                                                             qint32 type);
 
     RQCompressionSetting() = default;
 
@@ -70,7 +71,8 @@ public:
     virtual QVariantMap settingsDictionary() const;
 
 private:
-    static std::shared_ptr<RQCompressionSetting> createFromDictionaryPath(const QString& path, bool isSystemSetting);
+    static std::shared_ptr<RQCompressionSetting> createFromDictionaryPath(const QString& path,
+                                                                          bool isSystemSetting);
 
     bool m_isSystemSetting = false;
     QString m_settingPath;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-RQCompressionSettingFolderPtr RQCompressionSettingFolder::compressionSettingFolderWithPath(const QString& path,
-                                                                                          bool isSystemFolder)
+RQCompressionSettingFolderPtr
+RQCompressionSettingFolder::compressionSettingFolderWithPath(const QString& path, bool isSystemFolder)
 {
     return std::make_shared<RQCompressionSettingFolder>(path, isSystemFolder);
 }
@@ -36,7 +36,8 @@ std::vector<RQCompressionSettingPtr> RQCompressionSettingFolder::compressionSett
         if (setting)
             settings.push_back(std::move(setting));
         else
-            RQMediaEnvironment::console(QStringLiteral("Could not create compression setting for file at path '%1'").arg(path));
+            RQMediaEnvironment::console(
+                QStringLiteral("Could not create compression setting for file at path '%1'").arg(path));
     }
     std::stable_sort(settings.begin(), settings.end(), &RQCompressionSetting::compareByOrdering);
     m_compressionSettings = settings;
@@ -48,7 +49,8 @@ RQCompressionSettingPtr RQCompressionSettingFolder::createNewCompressionSettingW
     const QString baseName = platform::tr("Custom Setting");
     const QDir folder(m_path);
     QString name = baseName;
-    for (int number = 1; QFileInfo::exists(folder.filePath(name + QLatin1Char('.') + RQCompressionSetting::kFileExtension));
+    for (int number = 1;
+         QFileInfo::exists(folder.filePath(name + QLatin1Char('.') + RQCompressionSetting::kFileExtension));
          ++number)
         name = QStringLiteral("%1 %2").arg(baseName).arg(number);
 

@@ -22,10 +22,12 @@ QString RQCompressionSettingManager::systemSettingsFolderPath()
 
 QString RQCompressionSettingManager::defaultUserSettingsFolderPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Compression Settings");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/Compression Settings");
 }
 
-RQCompressionSettingManager::RQCompressionSettingManager(const QString& systemFolderPath, const QString& userFolderPath)
+RQCompressionSettingManager::RQCompressionSettingManager(const QString& systemFolderPath,
+                                                         const QString& userFolderPath)
     : m_systemFolderPath(systemFolderPath), m_userFolderPath(userFolderPath)
 {
 }
@@ -39,9 +41,10 @@ std::vector<RQCompressionSettingPtr> RQCompressionSettingManager::compressionSet
         m_compressionSettingFolders.push_back(
             RQCompressionSettingFolder::compressionSettingFolderWithPath(m_systemFolderPath, true));
         if (!QDir().mkpath(m_userFolderPath))
-            RQMediaEnvironment::console(
-                QStringLiteral("Unable to create 'Compression Settings' folder in user application support folder"));
-        m_userAppSupportFolder = RQCompressionSettingFolder::compressionSettingFolderWithPath(m_userFolderPath, false);
+            RQMediaEnvironment::console(QStringLiteral(
+                "Unable to create 'Compression Settings' folder in user application support folder"));
+        m_userAppSupportFolder =
+            RQCompressionSettingFolder::compressionSettingFolderWithPath(m_userFolderPath, false);
         m_compressionSettingFolders.push_back(m_userAppSupportFolder);
     }
     std::vector<RQCompressionSettingPtr> all;
@@ -83,8 +86,9 @@ RQCompressionSettingPtr RQCompressionSettingManager::compressionSettingWithName(
     if (name.isEmpty())
         return nullptr;
     const auto settings = compressionSettings();
-    const auto found = std::find_if(settings.begin(), settings.end(),
-                                    [&name](const RQCompressionSettingPtr& setting) { return setting->name() == name; });
+    const auto found =
+        std::find_if(settings.begin(), settings.end(),
+                     [&name](const RQCompressionSettingPtr& setting) { return setting->name() == name; });
     return found != settings.end() ? *found : nullptr;
 }
 

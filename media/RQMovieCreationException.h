@@ -11,10 +11,7 @@ class RQMovieCreationException : public std::exception {
 public:
     static inline const QString kName = QStringLiteral("RQMovieCreationException");
 
-    explicit RQMovieCreationException(const QString& reason)
-        : m_reason(reason), m_utf8(reason.toUtf8())
-    {
-    }
+    explicit RQMovieCreationException(const QString& reason) : m_reason(reason), m_utf8(reason.toUtf8()) {}
 
     QString name() const { return kName; }
     QString reason() const { return m_reason; }

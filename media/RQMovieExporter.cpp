@@ -41,8 +41,7 @@ std::unique_ptr<RQMovieExporter> RQMovieExporter::open(Kind kind)
     return std::unique_ptr<RQMovieExporter>(new RQMovieExporter(kind));
 }
 
-RQMovieExporter::RQMovieExporter(Kind kind)
-    : m_kind(kind)
+RQMovieExporter::RQMovieExporter(Kind kind) : m_kind(kind)
 {
     if (kind == Kind::FittedH264) {
         QTAtomContainer::Atom preset;
@@ -58,7 +57,8 @@ PreviewEncoder::Options RQMovieExporter::encodingOptions() const
     PreviewEncoder::Options options;
     if (m_kind == Kind::FittedH264) {
         options.codec = Codec::H264;
-        const auto code = QTAtomContainer::read32(m_settings.find(kPresetAtom)).value_or(kDefaultFittedPreset);
+        const auto code =
+            QTAtomContainer::read32(m_settings.find(kPresetAtom)).value_or(kDefaultFittedPreset);
         const FittedPreset* preset = &kFittedPresets[1];
         for (const auto& candidate : kFittedPresets) {
             if (candidate.code == code)

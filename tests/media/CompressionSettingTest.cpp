@@ -23,8 +23,8 @@ QByteArray be32(quint32 v)
 
 QByteArray atom(const char* type, const QByteArray& content, int children = 0)
 {
-    return be32(quint32(20 + content.size())) + QByteArray(type, 4) + be32(1) + QByteArray(2, '\0')
-        + be32(quint32(children)).right(2) + be32(0) + content;
+    return be32(quint32(20 + content.size())) + QByteArray(type, 4) + be32(1) + QByteArray(2, '\0') +
+           be32(quint32(children)).right(2) + be32(0) + content;
 }
 
 QByteArray container(std::initializer_list<QByteArray> videoChildren)
@@ -74,7 +74,8 @@ struct SummaryCase {
 
 QVariantMap summary(const char* fps, const char* keyFrameRate, const char* compressor, const char* dimensions)
 {
-    return {{"fps", fps}, {"keyFrameRate", keyFrameRate}, {"compressor", compressor}, {"dimensions", dimensions}};
+    return {
+        {"fps", fps}, {"keyFrameRate", keyFrameRate}, {"compressor", compressor}, {"dimensions", dimensions}};
 }
 
 TEST(CompressionSettingTest, SummaryComesFromTheStoredAtoms)
@@ -105,7 +106,8 @@ TEST(CompressionSettingTest, SummaryComesFromTheStoredAtoms)
 
 TEST(CompressionSettingTest, AtomContainerRoundTripsAndRejectsMalformedInput)
 {
-    const QByteArray golden = container({tprl(0x000F0000, 30), sptl("avc1"), wdth(0x01400000), hegt(0x00F00000)});
+    const QByteArray golden =
+        container({tprl(0x000F0000, 30), sptl("avc1"), wdth(0x01400000), hegt(0x00F00000)});
     const auto parsed = QTAtomContainer::fromData(golden);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->toData(), golden);
@@ -137,7 +139,8 @@ TEST(CompressionSettingTest, WidescreenSizeRule)
         {{0, 0}, {720, 405}},     {{720, 576}, {720, 405}}, {{100, 50}, {80, 45}},
     };
     for (const auto& [stored, expected] : cases)
-        EXPECT_EQ(widescreenExportSize(stored.width(), stored.height()), expected) << stored.width() << "x" << stored.height();
+        EXPECT_EQ(widescreenExportSize(stored.width(), stored.height()), expected)
+            << stored.width() << "x" << stored.height();
 }
 
 // The exporter size a 16:9 clip gets from the settings a setting stores.
@@ -152,9 +155,11 @@ QSize anamorphicExportSize(const QByteArray& data)
 
 TEST(CompressionSettingTest, WidescreenClipsGetTheRuleAppliedToTheStoredSize)
 {
-    EXPECT_EQ(anamorphicExportSize(container({sptl("avc1"), wdth(0x02800000), hegt(0x01E00000)})), QSize(640, 360));
+    EXPECT_EQ(anamorphicExportSize(container({sptl("avc1"), wdth(0x02800000), hegt(0x01E00000)})),
+              QSize(640, 360));
     // Nothing to read: the size starts at 0 x 0 and the rule makes it 720 x 405.
-    EXPECT_EQ(anamorphicExportSize(QByteArray(12, '\0') + atom("sean", atom("soun", be32(1)), 1)), QSize(720, 405));
+    EXPECT_EQ(anamorphicExportSize(QByteArray(12, '\0') + atom("sean", atom("soun", be32(1)), 1)),
+              QSize(720, 405));
     // A video atom without a readable size falls back to 416 x 234.
     EXPECT_EQ(anamorphicExportSize(container({sptl("avc1"), wdth(0x01400000)})), QSize(416, 234));
 
@@ -168,7 +173,10 @@ TEST(CompressionSettingTest, WidescreenClipsGetTheRuleAppliedToTheStoredSize)
 class SettingFolderTest : public ::testing::Test {
 protected:
     QString userPath(const QString& name) const { return user.filePath(name + ".compressSetting"); }
-    RQCompressionSettingManager manager() const { return {RQCompressionSettingManager::systemSettingsFolderPath(), user.path()}; }
+    RQCompressionSettingManager manager() const
+    {
+        return {RQCompressionSettingManager::systemSettingsFolderPath(), user.path()};
+    }
 
     QTemporaryDir user;
 };
@@ -178,8 +186,10 @@ TEST_F(SettingFolderTest, UserSettingsFollowTheSystemOnesByOrderingAndUnsetOrder
     writeSetting(userPath("late"), {{"name", "Late"}, {"ordering", 900}, {"type", 1}});
     writeSetting(userPath("unordered"), {{"name", "Unordered"}, {"type", 1}});
     writeSetting(userPath("early"), {{"name", "Early"}, {"ordering", 100}, {"type", 1}});
-    writeSetting(userPath("unknown class"), {{"name", "Plain"}, {"ordering", 950}, {"compressionSettingClassName", "NoSuchClass"}});
-    writeSetting(userPath("newer framework"), {{"name", "Newer"}, {"ordering", 960}, {"minimumQuickTimeVersion", "7.0"}});
+    writeSetting(userPath("unknown class"),
+                 {{"name", "Plain"}, {"ordering", 950}, {"compressionSettingClassName", "NoSuchClass"}});
+    writeSetting(userPath("newer framework"),
+                 {{"name", "Newer"}, {"ordering", 960}, {"minimumQuickTimeVersion", "7.0"}});
     QFile broken(userPath("broken"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a property list");
@@ -240,7 +250,8 @@ TEST_F(SettingFolderTest, SelectionFallsBackWhenTheChosenSettingIsDeleted)
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->name(), "Medium (H.264 15fps)");
     EXPECT_TRUE(selected->isSystemSetting());
-    EXPECT_EQ(selected->settingsDictionary(), summary("15.00 fps", "Key frame rate: 30", "H.264", "320 x 240"));
+    EXPECT_EQ(selected->settingsDictionary(),
+              summary("15.00 fps", "Key frame rate: 30", "H.264", "320 x 240"));
 
     // Without either medium preset there is no selection.
     RQCompressionSettingManager empty(user.filePath("none"), user.path());
@@ -251,15 +262,19 @@ TEST_F(SettingFolderTest, SystemSettingsAreNeverWrittenAndFittedPresetsWriteMp4)
 {
     auto m = manager();
     for (const auto& setting : m.compressionSettings()) {
-        if (auto fitted = std::dynamic_pointer_cast<RQElgatoCompressionSetting>(setting); fitted && fitted->compressKey() == "ApTV") {
-            EXPECT_EQ(fitted->settingsDictionary(), QVariantMap({{"compressor", "H.264"}, {"fps", "original fps"},
-                                                                 {"keyFrameRate", ""}, {"dimensions", "800x600 max"}}));
+        if (auto fitted = std::dynamic_pointer_cast<RQElgatoCompressionSetting>(setting);
+            fitted && fitted->compressKey() == "ApTV") {
+            EXPECT_EQ(fitted->settingsDictionary(), QVariantMap({{"compressor", "H.264"},
+                                                                 {"fps", "original fps"},
+                                                                 {"keyFrameRate", ""},
+                                                                 {"dimensions", "800x600 max"}}));
             EXPECT_EQ(fitted->compressedMovieExtension(), "mp4");
             EXPECT_TRUE(fitted->providesExportComponent());
         }
         EXPECT_TRUE(setting->save()); // a no-op on read-only presets
     }
-    writeSetting(userPath("odd"), {{"name", "Odd"}, {"compressionSettingClassName", "RQElgatoCompressionSetting"},
+    writeSetting(userPath("odd"), {{"name", "Odd"},
+                                   {"compressionSettingClassName", "RQElgatoCompressionSetting"},
                                    {"compressKey", "Zzzz"}});
     m.removeCachedCompressionSettings();
     const auto odd = m.compressionSettings().back();

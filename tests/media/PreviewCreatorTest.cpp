@@ -1,7 +1,7 @@
 #include "catalog/RQVideoClip.h"
 #include "media/RQClipPreviewCreator.h"
-#include "media/RQMovie.h"
 #include "media/RQCompressionSettingManager.h"
+#include "media/RQMovie.h"
 #include "media/RQMovieCreationException.h"
 #include "tests/support/dv/DVFixture.h"
 
@@ -90,7 +90,8 @@ void writeDVWithSound(const std::vector<QByteArray>& frames, const QString& path
         av_new_packet(packet, 1920 * 4);
         auto* samples = reinterpret_cast<int16_t*>(packet->data);
         for (int k = 0; k < 1920; ++k)
-            samples[2 * k] = samples[2 * k + 1] = int16_t(8000 * std::sin(2 * M_PI * 440 * (int(i) * 1920 + k) / 48000.0));
+            samples[2 * k] = samples[2 * k + 1] =
+                int16_t(8000 * std::sin(2 * M_PI * 440 * (int(i) * 1920 + k) / 48000.0));
         packet->stream_index = audio->index;
         packet->pts = packet->dts = int64_t(i) * 1920;
         ASSERT_GE(av_write_frame(out, packet), 0);
@@ -178,7 +179,8 @@ TEST_F(PreviewCreatorTest, PreviewSizeCodecAndExtensionFollowTheSettingAndTheCli
         ASSERT_FALSE(percents.isEmpty());
         EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
         EXPECT_EQ(percents.back(), 100);
-        EXPECT_EQ(folder(), "Beach." + std::string(c.extension) + ", " + QFileInfo(source).fileName().toStdString());
+        EXPECT_EQ(folder(),
+                  "Beach." + std::string(c.extension) + ", " + QFileInfo(source).fileName().toStdString());
         QFile::remove(result.path);
         QFile::remove(source);
     }
@@ -273,7 +275,8 @@ TEST_F(PreviewCreatorTest, FailuresRaiseASentenceForTheUserAndLeaveNothingBehind
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("x");
     earlier.close();
-    EXPECT_EQ(failureOf(creator, request(source, false)), "The clip named 'Beach' has already been compressed.");
+    EXPECT_EQ(failureOf(creator, request(source, false)),
+              "The clip named 'Beach' has already been compressed.");
     QFile::remove(earlier.fileName());
 
     // The preview path is taken by a folder: the finished movie cannot be put there.
@@ -287,7 +290,8 @@ TEST_F(PreviewCreatorTest, FailuresRaiseASentenceForTheUserAndLeaveNothingBehind
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(5000, 'j'));
     junk.close();
-    EXPECT_TRUE(failureOf(creator, request(junk.fileName(), false)).startsWith("Failed to create the compressed movie"));
+    EXPECT_TRUE(failureOf(creator, request(junk.fileName(), false))
+                    .startsWith("Failed to create the compressed movie"));
     EXPECT_EQ(folder(), "junk.dv, normal.dv");
 
     RQClipPreviewCreator withoutSetting;

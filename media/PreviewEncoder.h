@@ -15,8 +15,8 @@
 // neither a partial movie nor the temporary file, and any earlier file at the
 // destination stays until the new one replaces it.
 //
-// Thread-agnostic: everything runs on the calling thread, the progress
-// callback included.
+// Thread-agnostic: the work and the progress callback run on the calling
+// thread, only the sound encoder on a helper thread of the writer's own.
 class PreviewEncoder {
 public:
     enum class Codec { H264, Mpeg4, Unsupported };

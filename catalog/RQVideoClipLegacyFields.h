@@ -1,14 +1,13 @@
 #pragma once
 
+#include "catalog/RQTimecode.h"
 #include "platform/Object.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class RQTimecode;
+#include <optional>
 
 // The fields of a clip as the older sequential archive holds them, in the
 // order it stores them. The reader of that archive fills as many as the
@@ -29,8 +28,8 @@ struct RQVideoClipLegacyFields {
     bool dateCameFromDVFootage = false;
     QString pathToOriginalClip;
     QDateTime originalClipCreationDate;
-    std::shared_ptr<RQTimecode> timecodeIn;
-    std::shared_ptr<RQTimecode> timecodeOut;
+    std::optional<RQTimecode> timecodeIn;
+    std::optional<RQTimecode> timecodeOut;
     qint64 offset = 0;
     bool hasBeenSplit = false;
     qint64 durationInMovieTime = 0;

@@ -229,10 +229,20 @@ void RQVideoClip::setDateRecorded(const QDateTime& date)
               [this](const QDateTime&) { m_dateRecordedStringForSearching.reset(); });
 }
 
-void RQVideoClip::setAnalogDateAccuracy(qint16 accuracyValue)
+void RQVideoClip::setAnalogDateAccuracy(const RQAnalogDateAccuracy& accuracy)
+{
+    setAnalogDateAccuracyValue(accuracy.accuracyValue());
+}
+
+void RQVideoClip::setAnalogDateAccuracyValue(qint16 accuracyValue)
 {
     applyEdit(kDateAccuracy, &RQVideoClip::m_analogDateAccuracy, accuracyValue,
-              &RQVideoClip::setAnalogDateAccuracy);
+              &RQVideoClip::setAnalogDateAccuracyValue);
+}
+
+std::optional<RQAnalogDateAccuracy> RQVideoClip::analogDateAccuracy() const
+{
+    return RQAnalogDateAccuracy::dateAccuracyForValue(m_analogDateAccuracy);
 }
 
 void RQVideoClip::setDateImported(const QDateTime& date)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/RQAnalogDateAccuracy.h"
 #include "catalog/RQBaseModel.h"
 #include "catalog/RQTimecode.h"
 #include "platform/Coding.h"
@@ -62,7 +63,7 @@ public:
     void setName(const QString& name);
     void setDurationInSeconds(float seconds);
     void setDateRecorded(const QDateTime& date);
-    void setAnalogDateAccuracy(qint16 accuracyValue);
+    void setAnalogDateAccuracy(const RQAnalogDateAccuracy& accuracy);
     void setDateImported(const QDateTime& date);
     void setDateCameFromDVFootage(bool fromDV);
     void setSizeInBytes(qint64 size);
@@ -105,7 +106,8 @@ public:
     qint32 offsetInFrames() const { return m_offsetInFrames; }
     qint32 durationInFrames() const { return m_durationInFrames; }
     qint16 categorization() const { return m_categorization; }
-    qint16 analogDateAccuracy() const { return m_analogDateAccuracy; }
+    qint16 analogDateAccuracyValue() const { return m_analogDateAccuracy; }
+    std::optional<RQAnalogDateAccuracy> analogDateAccuracy() const;  // none when no accuracy has the value
     qint16 importOrdering() const { return m_importOrdering; }
     bool isAnamorphic() const { return m_isAnamorphic; }
     bool wasCaptured() const { return m_wasCaptured; }
@@ -190,6 +192,7 @@ private:
     std::shared_ptr<RQVideoClip> self();
     void registerUndo(std::function<void(RQVideoClip&)> action, const char* actionName);
     void _setHasBeenSplit(bool split);
+    void setAnalogDateAccuracyValue(qint16 accuracyValue);
     void _setKeywordIds(const QStringList& keywordIds);
     void keywordsDidChange();
     void finishDecoding();

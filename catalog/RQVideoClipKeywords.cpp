@@ -2,10 +2,10 @@
 #include "catalog/RQVideoClip.h"
 
 #include "catalog/RQChangeTypes.h"
+#include "catalog/RQClipCategorization.h"
 #include "catalog/RQClipKeyword.h"
 #include "catalog/RQClipKeywordSource.h"
 #include "catalog/RQClipOwner.h"
-#include "catalog/RQVideoClipServices.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -128,12 +128,11 @@ bool RQVideoClip::convertLegacyCategorization()
 {
     if (m_categorization < 0)
         return false;
-    const auto names = RQVideoClipServices::current().categorizations;
     const auto owner = videoSource();
     const auto source = owner ? owner->keywordSource() : nullptr;
-    if (!names || !source)
+    if (!source)
         return false;
-    const QString name = names->nameForCatValue(m_categorization);
+    const QString name = RQClipCategorization::nameForCatValue(m_categorization);
     if (name.isEmpty())
         return false;
     const auto keyword = source->keywordForName(name);

@@ -10,6 +10,7 @@
 #include "catalog/RQTapeClipFiles.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoTape.h"
+#include "platform/NotificationQueue.h"
 #include "platform/UndoManager.h"
 
 #include <QDir>
@@ -221,6 +222,13 @@ struct TapeInCatalog {
         tape->setName(name);
         undo->removeAllActions();
         catalog->tapes.push_back(tape);
+    }
+    // Notices still queued hold the tape and would reach it after its folder
+    // is gone; undo actions hold the tape, which holds the undo manager.
+    ~TapeInCatalog()
+    {
+        platform::NotificationQueue::defaultQueue().flush();
+        undo->removeAllActions();
     }
     std::shared_ptr<FakeCatalog> catalog;
     std::shared_ptr<platform::UndoManager> undo = std::make_shared<platform::UndoManager>();

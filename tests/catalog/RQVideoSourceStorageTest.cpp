@@ -154,6 +154,7 @@ TEST(TapeArchive, MissingEditableKeyReadsAsLocked)
             object = map;
     }
     plist["$objects"] = objects;
+    RQVideoTape::registerArchiveClass();
     QString error;
     const auto copy = std::dynamic_pointer_cast<RQVideoTape>(platform::KeyedUnarchiver::unarchiveObject(
         platform::PropertyList::write(plist, platform::PropertyList::Format::Binary), &error));

@@ -49,8 +49,7 @@ public:
     // Empty QByteArray and *error set when the graph cannot be archived.
     static QByteArray archivedData(const ObjectPtr& root, QString* error = nullptr);
     // Atomic: a failed write leaves any previous file untouched.
-    static bool archiveRootObjectToFile(const ObjectPtr& root, const QString& path,
-                                        QString* error = nullptr);
+    static bool archiveRootObjectToFile(const ObjectPtr& root, const QString& path, QString* error = nullptr);
 
 private:
     friend struct KeyedArchiverPrivate;

@@ -114,7 +114,11 @@ public:
 
     // --- The catalog and identity
     std::shared_ptr<RQTapeCatalog> masterCatalog() const { return m_masterCatalog.lock(); }
-    void setMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog) { m_masterCatalog = catalog; }
+    // Also turns the categorizations of clips read from the oldest archives
+    // into keywords, once the catalog has a keyword store.
+    void setMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog);
+    // For the catalog to call again once its keyword store is read.
+    void convertLegacyCategorizations();
     // The catalog's next clip number; fails an assertion when there is none.
     QString nextVideoClipUniqueId();
     // Made on first use (and the tape saved).
@@ -264,6 +268,7 @@ private:
     std::weak_ptr<platform::Object> m_videoSourceGroup;
     std::optional<QString> m_numberOfCompressedClips;
     std::optional<int> m_numberOfOriginalClips;
+    RQVideoClipList m_clipsWithLegacyCategorization;
     platform::ObserverToken m_clipObserver;
     platform::ObserverToken m_groupObserver;
 };

@@ -1,5 +1,6 @@
 #include "catalog/RQVideoTape.h"
 
+#include "catalog/RQLegacyArchive.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoSourceLegacyFields.h"
 #include "platform/KeyedArchiver.h"
@@ -39,6 +40,26 @@ std::shared_ptr<RQVideoTape> RQVideoTape::readFromFile(const QString& path, QStr
         why = QStringLiteral("the archive does not hold a tape");
     if (error)
         *error = why;
+    return tape;
+}
+
+std::shared_ptr<RQVideoTape> RQVideoTape::readFromFolder(const QString& folder, bool* oldForm, QString* error)
+{
+    const QDir dir(folder);
+    QString path = dir.filePath(archiveFilenameVersion2());
+    if (!QFileInfo::exists(path))
+        path = dir.filePath(archiveFilename());
+    if (oldForm)
+        *oldForm = false;
+    QString keyedError;
+    if (auto tape = readFromFile(path, &keyedError))
+        return tape;
+    QString legacyError;
+    auto tape = RQLegacyArchive::readTapeFromFile(path, &legacyError);
+    if (tape && oldForm)
+        *oldForm = true;
+    if (!tape && error)
+        *error = QStringLiteral("%1: %2; as an older archive: %3").arg(path, keyedError, legacyError);
     return tape;
 }
 

@@ -24,6 +24,12 @@ public:
     // Reads a tape archive file: the keyed "cataloged_tape.data" form. Null
     // and *error on any fault.
     static std::shared_ptr<RQVideoTape> readFromFile(const QString& path, QString* error = nullptr);
+    // Reads the tape of a tape folder: "cataloged_tape.data" when it exists,
+    // else "object.data"; an archive that does not read as a keyed archive is
+    // read as the older sequential form (*oldForm then true, and the caller
+    // saves the tape in the keyed form). Null and *error on any fault.
+    static std::shared_ptr<RQVideoTape> readFromFolder(const QString& folder, bool* oldForm = nullptr,
+                                                       QString* error = nullptr);
 
     qint32 tapeLengthInMinutes() const { return m_tapeLengthInMinutes; }
     QString internalTapeType() const { return m_tapeType; }

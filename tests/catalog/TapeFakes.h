@@ -33,13 +33,14 @@ public:
     void addToFilesToRemoveWhenQuitting(const QString& path) override { toRemove.insert(path); }
     void removeFromFilesToRemoveWhenQuitting(const QString& path) override { toRemove.erase(path); }
     void removeVideoSource(const std::shared_ptr<RQVideoSource>& tape) override { removed.push_back(tape); }
-    std::shared_ptr<RQClipKeywordSource> keywordSource() override { return nullptr; }
+    std::shared_ptr<RQClipKeywordSource> keywordSource() override { return keywords; }
 
     int counter = 0;
     QTemporaryDir folder;
     std::vector<std::shared_ptr<RQVideoSource>> tapes;
     std::set<QString> toRemove;
     std::vector<std::shared_ptr<RQVideoSource>> removed;
+    std::shared_ptr<RQClipKeywordSource> keywords;
 };
 
 // Clip files named after the clip's file-system name in its tape's folder.

@@ -73,7 +73,8 @@ void decodeClip(TypedStreamReader& reader, TypedStreamObject& object)
     const auto clip = RQVideoClip::create();
     object.setPayload(platform::ObjectPtr(clip));
     RQVideoClipLegacyFields f;
-    f.version = RQLegacyArchive::versionOf(reader, object, QStringLiteral("RQVideoClip"), RQVideoClip::kClassVersion);
+    f.version =
+        RQLegacyArchive::versionOf(reader, object, QStringLiteral("RQVideoClip"), RQVideoClip::kClassVersion);
     if (f.version < 0)
         return;
     f.name = RQLegacyArchive::decodeText(reader, "clip name");
@@ -119,7 +120,8 @@ void decodeTape(TypedStreamReader& reader, TypedStreamObject& object)
     const auto tape = std::make_shared<RQVideoTape>();
     object.setPayload(platform::ObjectPtr(tape));
     RQVideoSourceLegacyFields f;
-    f.version = RQLegacyArchive::versionOf(reader, object, QStringLiteral("RQVideoSource"), RQVideoSource::kClassVersion);
+    f.version = RQLegacyArchive::versionOf(reader, object, QStringLiteral("RQVideoSource"),
+                                           RQVideoSource::kClassVersion);
     if (f.version < 0)
         return;
     auto calendarDate = [&reader](const char* field) -> std::optional<platform::CalendarDate> {
@@ -150,7 +152,8 @@ void decodeTape(TypedStreamReader& reader, TypedStreamObject& object)
     }
     f.allClipsImported = reader.decodeBool();
     f.nextClipNumber = reader.decodeInt32();
-    f.sourceDescription = f.version >= 1 ? RQLegacyArchive::decodeText(reader, "tape description") : QString("");
+    f.sourceDescription =
+        f.version >= 1 ? RQLegacyArchive::decodeText(reader, "tape description") : QString("");
     if (f.version == 2 || f.version == 3)
         f.sortOrder = reader.decodeInt32();
     if (f.version >= 3)
@@ -189,7 +192,8 @@ std::shared_ptr<RQVideoTape> RQLegacyArchive::readTape(const QByteArray& data, Q
     t_clipsWithLegacyCategorization = outer;
     std::shared_ptr<RQVideoTape> tape;
     if (!reader.hasError()) {
-        tape = std::dynamic_pointer_cast<RQVideoTape>(root ? root->payloadAs<platform::ObjectPtr>() : nullptr);
+        tape =
+            std::dynamic_pointer_cast<RQVideoTape>(root ? root->payloadAs<platform::ObjectPtr>() : nullptr);
         if (!tape)
             reader.setError(QStringLiteral("the archive does not hold a tape"));
     }
@@ -273,7 +277,8 @@ platform::ObjectPtr RQLegacyArchive::decodeModelObject(TypedStreamReader& reader
     return model;
 }
 
-std::vector<platform::ObjectPtr> RQLegacyArchive::decodeModelObjects(TypedStreamReader& reader, const char* field)
+std::vector<platform::ObjectPtr> RQLegacyArchive::decodeModelObjects(TypedStreamReader& reader,
+                                                                     const char* field)
 {
     const QVariant value = reader.decodeObject();
     if (!value.isValid())
@@ -295,8 +300,8 @@ std::vector<platform::ObjectPtr> RQLegacyArchive::decodeModelObjects(TypedStream
     return objects;
 }
 
-int RQLegacyArchive::versionOf(TypedStreamReader& reader, const TypedStreamObject& object, const QString& className,
-                               int highest)
+int RQLegacyArchive::versionOf(TypedStreamReader& reader, const TypedStreamObject& object,
+                               const QString& className, int highest)
 {
     const int version = object.versionForClassName(className);
     if (version < 0 || version > highest) {

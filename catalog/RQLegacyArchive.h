@@ -41,7 +41,8 @@ public:
     static QStringList decodeTexts(platform::TypedStreamReader& reader, const char* field);
     // The model object (payload) of an archived object.
     static platform::ObjectPtr decodeModelObject(platform::TypedStreamReader& reader, const char* field);
-    static std::vector<platform::ObjectPtr> decodeModelObjects(platform::TypedStreamReader& reader, const char* field);
+    static std::vector<platform::ObjectPtr> decodeModelObjects(platform::TypedStreamReader& reader,
+                                                               const char* field);
     // The stored version of `className` in the object's chain; sets an error
     // and answers -1 when it is missing or above `highest`.
     static int versionOf(platform::TypedStreamReader& reader, const platform::TypedStreamObject& object,

@@ -108,7 +108,8 @@ void RQVideoSource::initWithCoder(platform::KeyedUnarchiver& coder)
     for (const auto& object : coder.decodeObjects(Key::ClipGroups)) {
         auto group = std::dynamic_pointer_cast<RQVideoClipContainer>(object);
         if (!group || !std::dynamic_pointer_cast<RQClipGroupNode>(object)) {
-            coder.failWithError(QStringLiteral("\"%1\" holds something that is not a clip group").arg(Key::ClipGroups));
+            coder.failWithError(
+                QStringLiteral("\"%1\" holds something that is not a clip group").arg(Key::ClipGroups));
             return;
         }
         m_clipGroups.push_back(std::move(group));

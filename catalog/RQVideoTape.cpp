@@ -84,8 +84,8 @@ qint64 RQVideoTape::tapeSizeOnDiskExcludingDVFiles(bool excludeDV)
         qint64 total = 0;
         if (!videoSourcePath().isEmpty()) {
             const QFileInfoList entries = QDir(videoSourcePath())
-                                              .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                             | QDir::System | QDir::NoSymLinks);
+                                              .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                             QDir::Hidden | QDir::System | QDir::NoSymLinks);
             for (const QFileInfo& entry : entries) {
                 if (excludeDV && entry.suffix().compare(QStringLiteral("dv"), Qt::CaseInsensitive) == 0)
                     continue;

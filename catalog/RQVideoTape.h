@@ -34,7 +34,7 @@ public:
     qint32 tapeLengthInMinutes() const { return m_tapeLengthInMinutes; }
     QString internalTapeType() const { return m_tapeType; }
     bool allowDVDatesToBeEditable() const { return m_allowDVDatesToBeEditable; }
-    void setAllowsDVDatesToBeEditable(bool allow);  // notice when it changes; no undo
+    void setAllowsDVDatesToBeEditable(bool allow); // notice when it changes; no undo
 
     // Analog tapes always allow it; others as the flag says.
     bool clipDateRecordedIsEditable() const override;

@@ -82,7 +82,8 @@ void writeClip(TypedStreamWriter& w, int tapeNumber, const ClipSpec& c)
 QByteArray oldTape(int version, int clipVersion, qint16 categorization = -1, bool backLinks = true)
 {
     TypedStreamWriter w;
-    const int tape = w.beginObject({{"RQVideoTape", 0}, {"RQVideoSource", version}, {"RQBaseModel", 0}, {"NSObject", 0}});
+    const int tape =
+        w.beginObject({{"RQVideoTape", 0}, {"RQVideoSource", version}, {"RQBaseModel", 0}, {"NSObject", 0}});
     w.encodeString("Old Tape");
     w.encodeCalendarDate(kRecorded);
     w.encodeNil();
@@ -133,7 +134,8 @@ QJsonDocument nodeReading(const QByteArray& data)
         return {};
     file.close();
     QProcess process;
-    process.start(node, {QStringLiteral(RQ_SOURCE_DIR "/tests/support/typedstream-check.js"), file.fileName()});
+    process.start(node,
+                  {QStringLiteral(RQ_SOURCE_DIR "/tests/support/typedstream-check.js"), file.fileName()});
     process.waitForFinished(60000);
     return QJsonDocument::fromJson(process.readAllStandardOutput());
 }
@@ -150,9 +152,12 @@ TEST(LegacyTapeArchive, EveryStoredVersionReadsItsFields)
         bool editable;
     };
     const std::vector<Case> cases = {
-        {0, "", 0, "", "Old Tape", true},       {1, "Desc", 0, "", "Old Tape", true},
-        {2, "Desc", 7, "", "Old Tape", true},   {3, "Desc", 7, "TAPE-GID", "Old Tape", true},
-        {4, "Desc", 0, "TAPE-GID", "Old Tape", true}, {5, "Desc", 0, "TAPE-GID", "Pre", false},
+        {0, "", 0, "", "Old Tape", true},
+        {1, "Desc", 0, "", "Old Tape", true},
+        {2, "Desc", 7, "", "Old Tape", true},
+        {3, "Desc", 7, "TAPE-GID", "Old Tape", true},
+        {4, "Desc", 0, "TAPE-GID", "Old Tape", true},
+        {5, "Desc", 0, "TAPE-GID", "Pre", false},
     };
     for (const auto& c : cases) {
         QString error;
@@ -288,7 +293,7 @@ TEST(LegacyTapeArchive, DamagedAndHostileArchivesEndInAnError)
     EXPECT_FALSE(read(oldTape(5, 7), &error));
     TypedStreamWriter w;
     w.beginObject({{"RQVideoTape", 0}, {"RQVideoSource", 5}, {"NSObject", 0}});
-    w.encodeNumber("i", 12);  // a number where the name belongs
+    w.encodeNumber("i", 12); // a number where the name belongs
     w.endObject();
     EXPECT_FALSE(read(w.data(), &error));
     EXPECT_TRUE(error.contains("tape name")) << error.toStdString();
@@ -330,5 +335,5 @@ TEST(LegacyTapeArchive, AFolderWithOnlyTheOldFileReadsAndSavesTheNewOne)
     EXPECT_FALSE(oldForm);
     EXPECT_EQ(tape->globallyUniqueId(), "TAPE-GID");
     EXPECT_EQ(namesOf(tape->allClips()), (QStringList{"A", "B"}));
-    EXPECT_TRUE(QFile::exists(file.fileName()));  // left in place
+    EXPECT_TRUE(QFile::exists(file.fileName())); // left in place
 }

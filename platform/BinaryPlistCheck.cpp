@@ -195,7 +195,8 @@ bool Checker::isUsableKey(quint64 index) const
     if (at > m_tableOffset || (m_tableOffset - at) / unit < count)
         return false;
     for (quint64 i = 0; i < count; ++i) {
-        const bool zero = unit == 1 ? m_bytes[at + i] == 0 : (m_bytes[at + 2 * i] | m_bytes[at + 2 * i + 1]) == 0;
+        const bool zero =
+            unit == 1 ? m_bytes[at + i] == 0 : (m_bytes[at + 2 * i] | m_bytes[at + 2 * i + 1]) == 0;
         if (zero)
             return false;
     }

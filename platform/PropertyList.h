@@ -29,7 +29,8 @@ public:
     // Empty QByteArray and a message when the value holds a type a property list cannot hold.
     static QByteArray write(const QVariant& value, Format format, QString* error = nullptr);
     // Written through AtomicFile, so a failure leaves any previous file untouched.
-    static bool writeFile(const QVariant& value, const QString& path, Format format, QString* error = nullptr);
+    static bool writeFile(const QVariant& value, const QString& path, Format format,
+                          QString* error = nullptr);
 };
 
 } // namespace platform

@@ -26,8 +26,8 @@ QStringList Resources::searchPaths()
     QMutexLocker locker(&overrideLock());
     if (!overrideFolders().isEmpty())
         return overrideFolders();
-    return {QStringLiteral(":/data"), QStringLiteral(":/images"), QStringLiteral(":/strings"),
-            QStringLiteral(":/presets"), QStringLiteral(":/help"), QStringLiteral(":")};
+    return {QStringLiteral(":/data"),    QStringLiteral(":/images"), QStringLiteral(":/strings"),
+            QStringLiteral(":/presets"), QStringLiteral(":/help"),   QStringLiteral(":")};
 }
 
 void Resources::setSearchPathOverride(const QStringList& folders)

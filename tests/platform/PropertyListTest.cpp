@@ -89,8 +89,8 @@ TEST(PropertyList, ReadsHandWrittenXml)
 TEST(PropertyList, RefusesValuesItCannotHold)
 {
     QString error;
-    EXPECT_TRUE(PropertyList::write(QVariantMap{{"size", QSize(1, 2)}}, PropertyList::Format::Xml, &error)
-                    .isEmpty());
+    EXPECT_TRUE(
+        PropertyList::write(QVariantMap{{"size", QSize(1, 2)}}, PropertyList::Format::Xml, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(PropertyList::write(QDateTime(QDate(1800, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                     PropertyList::Format::Binary)

@@ -16,6 +16,8 @@ public:
     static constexpr qint64 kMaxExpandedValues = 4'000'000;
 
     static bool isValid(const QByteArray& data, QString* error);
+    // The same check under the name the keyed unarchiver calls.
+    static bool check(const QByteArray& data, QString* error = nullptr) { return isValid(data, error); }
 };
 
 } // namespace platform

@@ -53,6 +53,7 @@ public:
                                         QString* error = nullptr);
 
 private:
+    friend struct KeyedArchiverPrivate;
     struct State;
     KeyedArchiver();
     std::unique_ptr<State> d;

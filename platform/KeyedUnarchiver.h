@@ -59,6 +59,7 @@ public:
     bool hasFailed() const;
 
 private:
+    friend struct KeyedUnarchiverPrivate;
     struct State;
     KeyedUnarchiver();
     std::unique_ptr<State> d;

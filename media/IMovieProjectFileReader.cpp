@@ -205,8 +205,11 @@ void IMovieProjectFileReader::processOlderIMovieProject()
         } else if (key == QLatin1String("File")) {
             QString name = value;
             name.replace(QLatin1Char(':'), QLatin1Char(' '));
+            // A later "File" line replaces an earlier one, also when it is refused.
             const QString path = resolvedClipPath(media, name);
-            if (!path.isEmpty())
+            if (path.isEmpty())
+                open->remove(QStringLiteral("ClipPath"));
+            else
                 open->insert(QStringLiteral("ClipPath"), path);
         } else if (key == QLatin1String("Frames")) {
             const auto numbers = FramesScanner(value).scan();

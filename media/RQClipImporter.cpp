@@ -140,7 +140,9 @@ void RQClipImporter::doActualImportUsingClipPaths(const QStringList& paths)
                                   .replace(QLatin1String("%@"), path));
             continue;
         }
-        if (isCancelled() || (m_progressListener && !m_progressListener->willDetectStartStopsInClipAtPath(path)))
+        if (m_progressListener && !m_progressListener->willDetectStartStopsInClipAtPath(path))
+            break;
+        if (isCancelled())
             break;
         clipDicts.append(RQDVMovieInfo(movie).detectTimecodeBreaksWithClipPath(path));
     }

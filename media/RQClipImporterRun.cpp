@@ -128,7 +128,9 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
                                    clipInfo.value(QStringLiteral("ClipName")).toString()));
         return true;
     }
-    if (isCancelled() || (m_progressListener && !m_progressListener->willImportClipAtPath(path)))
+    if (m_progressListener && !m_progressListener->willImportClipAtPath(path))
+        return false;
+    if (isCancelled())
         return false;
     RQMoviePtr movie = clipInfo.value(QStringLiteral("NSMovie")).value<RQMoviePtr>();
     if (!movie)

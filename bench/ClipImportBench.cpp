@@ -97,8 +97,10 @@ void useTemporaryHome(const QString& root)
 {
     const QByteArray base = root.toLocal8Bit();
     setenv("HOME", base.constData(), 1);
-    const char* xdg[][2] = {{"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"},
-                            {"XDG_CACHE_HOME", "/.cache"}, {"XDG_STATE_HOME", "/.local/state"}};
+    const char* xdg[][2] = {{"XDG_CONFIG_HOME", "/.config"},
+                            {"XDG_DATA_HOME", "/.local/share"},
+                            {"XDG_CACHE_HOME", "/.cache"},
+                            {"XDG_STATE_HOME", "/.local/state"}};
     for (const auto& entry : xdg) {
         const QByteArray dir = base + entry[1];
         QDir().mkpath(QString::fromLocal8Bit(dir));

@@ -16,8 +16,8 @@
 class RQDVFileReader {
 public:
     struct Values {
-        qint32 clipType = 0;          // of the first frame; 0 when unknown
-        QDateTime dateRecorded;       // of the first frame; invalid when none
+        qint32 clipType = 0;                   // of the first frame; 0 when unknown
+        QDateTime dateRecorded;                // of the first frame; invalid when none
         std::optional<RQTimecode> timecodeIn;  // of the first frame
         std::optional<RQTimecode> timecodeOut; // of the last frame
         std::optional<bool> anamorphic;        // of the first frame

@@ -23,9 +23,11 @@ public:
     static std::shared_ptr<RQVideoTape> create();
     // create(), then the internal type of the display type (none for a text
     // that names no type) and the length.
-    static std::shared_ptr<RQVideoTape> createWithType(const QString& displayType, qint32 tapeLengthInMinutes);
+    static std::shared_ptr<RQVideoTape> createWithType(const QString& displayType,
+                                                       qint32 tapeLengthInMinutes);
     // Null when the display type is not one of possibleTapeTypes().
-    static std::shared_ptr<RQVideoTape> videoTapeWithType(const QString& displayType, qint32 tapeLengthInMinutes);
+    static std::shared_ptr<RQVideoTape> videoTapeWithType(const QString& displayType,
+                                                          qint32 tapeLengthInMinutes);
     // The display texts of the types (localized), in menu order.
     static QStringList possibleTapeTypes();
     // Nominal lengths in minutes, as texts.
@@ -43,7 +45,7 @@ public:
     // Undoable; ignored when the tape is not editable or the type is unchanged.
     void setVideoTapeType(const QString& displayType);
     bool allowDVDatesToBeEditable() const { return m_allowDVDatesToBeEditable; }
-    void setAllowsDVDatesToBeEditable(bool allow);  // notice when it changes; no undo
+    void setAllowsDVDatesToBeEditable(bool allow); // notice when it changes; no undo
 
     // Analog tapes always allow it; others as the flag says.
     bool clipDateRecordedIsEditable() const override;
@@ -60,7 +62,8 @@ public:
     // "timecode_out": RQTimecode; "anamorphic": bool; any may be missing) and
     // names it at once (using up a clip number); it does not join the tape
     // yet. Null when the tape is not editable.
-    std::shared_ptr<RQVideoClip> prepareToAddCapturedClipFromPath(const QString& path, const QDateTime& importDate,
+    std::shared_ptr<RQVideoClip> prepareToAddCapturedClipFromPath(const QString& path,
+                                                                  const QDateTime& importDate,
                                                                   const QVariantMap& fileInfo);
     // Completes a prepared clip from its DV file (RQDVFileReader) and adds it.
     // False with a reason (also written to the log) when the tape is not

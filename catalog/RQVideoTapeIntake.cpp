@@ -63,8 +63,8 @@ bool RQVideoTape::finishAddingCapturedClip(const std::shared_ptr<RQVideoClip>& c
     const auto values = reader ? reader->read(clip->pathToOriginalClip(), &why) : std::nullopt;
     if (!values) {
         return fail(platform::tr("The DV file '%@' could not be opened.")
-                        .replace(QLatin1String("%@"), clip->pathToOriginalClip())
-                    + (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+                        .replace(QLatin1String("%@"), clip->pathToOriginalClip()) +
+                    (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
     }
     clip->setImportOrdering(qint16(highestClipImportOrdering() + 1));
     clip->setClipType(values->clipType);

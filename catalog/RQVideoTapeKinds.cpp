@@ -52,7 +52,8 @@ QString RQVideoTape::tapeTypeForInternalTapeType(const QString& internalType)
     return {};
 }
 
-std::shared_ptr<RQVideoTape> RQVideoTape::createWithType(const QString& displayType, qint32 tapeLengthInMinutes)
+std::shared_ptr<RQVideoTape> RQVideoTape::createWithType(const QString& displayType,
+                                                         qint32 tapeLengthInMinutes)
 {
     auto tape = create();
     tape->m_tapeType = internalTapeTypeForType(displayType);
@@ -60,7 +61,8 @@ std::shared_ptr<RQVideoTape> RQVideoTape::createWithType(const QString& displayT
     return tape;
 }
 
-std::shared_ptr<RQVideoTape> RQVideoTape::videoTapeWithType(const QString& displayType, qint32 tapeLengthInMinutes)
+std::shared_ptr<RQVideoTape> RQVideoTape::videoTapeWithType(const QString& displayType,
+                                                            qint32 tapeLengthInMinutes)
 {
     if (!possibleTapeTypes().contains(displayType))
         return nullptr;

@@ -157,7 +157,7 @@ void IMovieProjectFileReader::processIMovie5Project(const QVariantMap& root)
 {
     // Keys of an entry, and the clip info keys they become.
     static const std::pair<const char*, const char*> copied[] = {
-        {"in", "InPoint"},   {"out", "OutPoint"},        {"name", "ClipName"},
+        {"in", "InPoint"},          {"out", "OutPoint"},    {"name", "ClipName"},
         {"timeScale", "TimeScale"}, {"duration", "Frames"},
     };
     const QString media = pathToMediaFolder();

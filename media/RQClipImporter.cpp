@@ -25,7 +25,8 @@ void RQClipImporter::initialize()
         {{GetRecordedDateFromClipCreationDateKey, QStringLiteral("NO")}});
 }
 
-std::shared_ptr<RQClipImporter> RQClipImporter::clipImporterForVideoSource(const std::shared_ptr<RQVideoSource>& tape)
+std::shared_ptr<RQClipImporter>
+RQClipImporter::clipImporterForVideoSource(const std::shared_ptr<RQVideoSource>& tape)
 {
     if (!tape)
         return nullptr;
@@ -164,7 +165,7 @@ bool RQClipImporter::doesVideoSourceHaveClipWithPath(const QString& path, bool h
         return false;
     const auto clips = m_importingVideoSource->allClips();
     return std::any_of(clips.begin(), clips.end(), [&](const auto& clip) {
-        return clip->pathToOriginalClip() == path
-               && platform::FileCreationDate::isSame(clip->originalClipCreationDate(), creationDate);
+        return clip->pathToOriginalClip() == path &&
+               platform::FileCreationDate::isSame(clip->originalClipCreationDate(), creationDate);
     });
 }

@@ -24,7 +24,9 @@ class RQVideoSource;
 // importClips() runs on a worker thread. Reading movies, decoding thumbnails
 // and encoding previews happen there; every change of the model (the tape, its
 // clips, the tape's save) is made on the main thread through a blocking queued
-// call, one clip at a time. cancel() may come from any thread: it ends the run
+// call, one clip at a time (so the main thread must keep serving its event
+// loop while a worker imports; called on the main thread, the calls run at
+// once). cancel() may come from any thread: it ends the run
 // before the next clip and stops a preview being made.
 class RQClipImporter {
 public:
@@ -35,13 +37,17 @@ public:
     static void initialize();
 
     // Null for no tape.
-    static std::shared_ptr<RQClipImporter> clipImporterForVideoSource(const std::shared_ptr<RQVideoSource>& tape);
+    static std::shared_ptr<RQClipImporter>
+    clipImporterForVideoSource(const std::shared_ptr<RQVideoSource>& tape);
     explicit RQClipImporter(std::shared_ptr<RQVideoSource> tape);
     ~RQClipImporter();
 
     std::shared_ptr<RQVideoSource> importingVideoSource() const { return m_importingVideoSource; }
     RQClipImporterProgressListener* progressListener() const { return m_progressListener; }
-    void setProgressListener(RQClipImporterProgressListener* listener) { m_progressListener = listener; } // not owned
+    void setProgressListener(RQClipImporterProgressListener* listener)
+    {
+        m_progressListener = listener;
+    } // not owned
 
     // A folder holding a "Media" entry is imported from that entry. An empty path is ignored.
     void setFolderPath(const QString& path);
@@ -59,7 +65,10 @@ public:
     bool onlyImportsFilenamesThatStartWithClip() const; // the preference, read at each call
     bool onlyImportsClipsWithCorrectTypeCode() const;   // the preference, read at each call
     bool createsCompressedMoviesWhenImporting() const { return m_createsCompressedMoviesWhenImporting; }
-    void setCreatesCompressedMoviesWhenImporting(bool creates) { m_createsCompressedMoviesWhenImporting = creates; }
+    void setCreatesCompressedMoviesWhenImporting(bool creates)
+    {
+        m_createsCompressedMoviesWhenImporting = creates;
+    }
     bool detectStartStopTimecodes() const { return m_detectStartStopTimecodes; }
     void setDetectStartStopTimecodes(bool detect) { m_detectStartStopTimecodes = detect; }
     bool useClipFilenamesForClipNames() const { return m_useClipFilenamesForClipNames; }

@@ -94,7 +94,8 @@ void RQClipImporter::doActualImportUsingClipDicts(QVariantList clipDicts, bool s
         if (setting) {
             run.previewCreator = std::make_unique<RQClipPreviewCreator>();
             run.previewCreator->setCompressionSetting(setting);
-            run.previewCreator->setProgressCallback([this](int percent) { return updatePercentDone(percent); });
+            run.previewCreator->setProgressCallback(
+                [this](int percent) { return updatePercentDone(percent); });
         } else {
             RQMediaEnvironment::console(QStringLiteral("no compressor is set!"));
         }
@@ -113,7 +114,8 @@ void RQClipImporter::doActualImportUsingClipDicts(QVariantList clipDicts, bool s
         }
     } catch (const std::exception& failure) {
         // Not one of the per-clip problems: the run ends here, keeping what it added.
-        RQLogger::appendln(QStringLiteral("The import ended early: %1").arg(QString::fromUtf8(failure.what())));
+        RQLogger::appendln(
+            QStringLiteral("The import ended early: %1").arg(QString::fromUtf8(failure.what())));
         handleImportError(QString::fromUtf8(failure.what()));
     }
     finishRun(run);
@@ -123,7 +125,8 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
 {
     const QString path = clipInfo.value(QStringLiteral("ClipPath")).toString();
     if (path.isEmpty()) {
-        RQMediaEnvironment::console(QStringLiteral("*** clipPath is nil for entry: %1").arg(describe(clipInfo)));
+        RQMediaEnvironment::console(
+            QStringLiteral("*** clipPath is nil for entry: %1").arg(describe(clipInfo)));
         handleImportError(filledIn("The clip path %@ isn't a valid movie file.",
                                    clipInfo.value(QStringLiteral("ClipName")).toString()));
         return true;
@@ -144,7 +147,8 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
     const bool hasOutPoint = clipInfo.contains(QStringLiteral("OutPoint"));
 
     bool duplicate = false;
-    onMainThread([&] { duplicate = doesVideoSourceHaveClipWithPath(path, hasInPoint, hasOutPoint, creationDate); });
+    onMainThread(
+        [&] { duplicate = doesVideoSourceHaveClipWithPath(path, hasInPoint, hasOutPoint, creationDate); });
     if (duplicate) {
         handleImportError(filledIn("The clip at %@ has already been imported.", path));
         saveTape(run);
@@ -239,7 +243,9 @@ void RQClipImporter::makePreview(Run& run, const std::shared_ptr<RQVideoClip>& c
 void RQClipImporter::saveTape(Run& run)
 {
     bool saved = true;
-    onMainThread([&] { saved = m_importingVideoSource->save() || m_importingVideoSource->videoSourcePath().isEmpty(); });
+    onMainThread([&] {
+        saved = m_importingVideoSource->save() || m_importingVideoSource->videoSourcePath().isEmpty();
+    });
     if (!saved && !run.saveFailureReported) {
         run.saveFailureReported = true;
         handleImportError(filledIn("The tape '%@' could not be saved.", m_importingVideoSource->name()));
@@ -260,12 +266,14 @@ void RQClipImporter::finishRun(Run& run)
         });
         saveTape(run);
     } catch (const std::exception& failure) {
-        RQLogger::appendln(QStringLiteral("The import could not be finished: %1").arg(QString::fromUtf8(failure.what())));
+        RQLogger::appendln(
+            QStringLiteral("The import could not be finished: %1").arg(QString::fromUtf8(failure.what())));
     }
     tape->enableSaveOnDidChangeAndSave(true);
 }
 
-void RQClipImporter::clearDateRecordedDatesIfAllTheSame(const std::vector<std::shared_ptr<RQVideoClip>>& clips)
+void RQClipImporter::clearDateRecordedDatesIfAllTheSame(
+    const std::vector<std::shared_ptr<RQVideoClip>>& clips)
 {
     const auto date = [](const std::shared_ptr<RQVideoClip>& clip) {
         const QDateTime value = clip->dateRecorded();
@@ -281,11 +289,13 @@ void RQClipImporter::clearDateRecordedDatesIfAllTheSame(const std::vector<std::s
 
 void RQClipImporter::clearTimecodesIfAllTheSame(const std::vector<std::shared_ptr<RQVideoClip>>& clips)
 {
-    if (RQComparison::allValuesTheSameForObjects(clips, [](const auto& clip) { return clip->timecodeIn(); })) {
+    if (RQComparison::allValuesTheSameForObjects(clips,
+                                                 [](const auto& clip) { return clip->timecodeIn(); })) {
         for (const auto& clip : clips)
             clip->setTimecodeIn(std::nullopt);
     }
-    if (RQComparison::allValuesTheSameForObjects(clips, [](const auto& clip) { return clip->timecodeOut(); })) {
+    if (RQComparison::allValuesTheSameForObjects(clips,
+                                                 [](const auto& clip) { return clip->timecodeOut(); })) {
         for (const auto& clip : clips)
             clip->setTimecodeOut(std::nullopt);
     }

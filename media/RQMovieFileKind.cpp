@@ -22,8 +22,8 @@ QString typeCodeForFirstAtom(const QByteArray& head)
 {
     if (head.size() < 8)
         return {};
-    const quint32 size = quint32(quint8(head[0])) << 24 | quint32(quint8(head[1])) << 16
-                         | quint32(quint8(head[2])) << 8 | quint32(quint8(head[3]));
+    const quint32 size = quint32(quint8(head[0])) << 24 | quint32(quint8(head[1])) << 16 |
+                         quint32(quint8(head[2])) << 8 | quint32(quint8(head[3]));
     if (size > 1 && size < 8)
         return {};
     const QByteArray type = head.mid(4, 4);

@@ -26,7 +26,8 @@ TEST(TapeKinds, ListsAndTypesByDisplayText)
     EXPECT_EQ(tape->internalTapeType(), "DV tape");
     EXPECT_EQ(tape->videoTapeType(), "DV (not Digital-8)");
     ASSERT_TRUE(tape->save());
-    const auto copy = RQVideoTape::readFromFile(QDir(tape->videoSourcePath()).filePath("cataloged_tape.data"));
+    const auto copy =
+        RQVideoTape::readFromFile(QDir(tape->videoSourcePath()).filePath("cataloged_tape.data"));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->internalTapeType(), "DV tape");
     EXPECT_EQ(copy->tapeLengthInMinutes(), 80);
@@ -58,8 +59,11 @@ TEST(TapeKinds, DVDatesAreEditableOnAnalogTapesOrWhenAllowed)
         const char* type;
         bool allow;
         bool editable;
-    } cases[] = {{"Analog/Hi-8/8mm", false, true}, {"DV (not Digital-8)", false, false},
-                 {"DV (not Digital-8)", true, true}, {"Digital-8", false, false}, {"Unknown", true, true}};
+    } cases[] = {{"Analog/Hi-8/8mm", false, true},
+                 {"DV (not Digital-8)", false, false},
+                 {"DV (not Digital-8)", true, true},
+                 {"Digital-8", false, false},
+                 {"Unknown", true, true}};
     for (const auto& c : cases) {
         const auto tape = RQVideoTape::createWithType(c.type, 60);
         tape->setAllowsDVDatesToBeEditable(c.allow);

@@ -22,7 +22,9 @@ TEST(ClipImportFilter, JudgesNamesAndContent)
 {
     QTemporaryDir dir;
     const QByteArray difHeader("\x1f\x07\x00\xbf\x68\x78\x78\x78", 8); // PAL header block
-    const QByteArray movie("\x00\x00\x00\x14" "ftypqt  ", 12);
+    const QByteArray movie("\x00\x00\x00\x14"
+                           "ftypqt  ",
+                           12);
     writeFile(dir.filePath("Clip 1.dv"), difHeader);
     writeFile(dir.filePath("Clip 2.mov"), movie);
     writeFile(dir.filePath("Clip 3.dv"), "plain text");
@@ -37,10 +39,10 @@ TEST(ClipImportFilter, JudgesNamesAndContent)
         bool accepted;
         bool error;
     } cases[] = {
-        {"Icon\r", false, false, false, false},     {".DS_Store", true, true, false, false},
-        {"Take.dv", true, false, false, true},      {"Take.dv", false, false, true, false},
-        {"Clip 1.dv", true, true, true, false},     {"Clip 2.mov", true, true, true, false},
-        {"Clip 3.dv", false, true, true, false},    // no telling start: the extension decides
+        {"Icon\r", false, false, false, false},       {".DS_Store", true, true, false, false},
+        {"Take.dv", true, false, false, true},        {"Take.dv", false, false, true, false},
+        {"Clip 1.dv", true, true, true, false},       {"Clip 2.mov", true, true, true, false},
+        {"Clip 3.dv", false, true, true, false}, // no telling start: the extension decides
         {"Clip notes.txt", false, true, false, true}, {"Clip folder", true, true, true, false},
     };
     for (const auto& c : cases) {
@@ -49,7 +51,8 @@ TEST(ClipImportFilter, JudgesNamesAndContent)
         EXPECT_EQ(!verdict.error.isEmpty(), c.error) << c.name;
     }
     EXPECT_EQ(RQClipImportFilter::judge(dir.filePath("Take.dv"), true, false).error,
-              "The clip at path '" + dir.filePath("Take.dv") + "' was not valid because it does not start with 'Clip'.");
+              "The clip at path '" + dir.filePath("Take.dv") +
+                  "' was not valid because it does not start with 'Clip'.");
 }
 
 TEST(MovieFileKind, TellsDVAndQuickTimeByTheirFirstBytes)
@@ -57,7 +60,10 @@ TEST(MovieFileKind, TellsDVAndQuickTimeByTheirFirstBytes)
     EXPECT_EQ(RQMovieFileKind::typeCodeForContent(QByteArray("\x1f\x07\x00\x3f", 4)), "dvc!");
     EXPECT_EQ(RQMovieFileKind::typeCodeForContent(QByteArray("\x00\x00\x00\x08wide", 8)), "MooV");
     EXPECT_EQ(RQMovieFileKind::typeCodeForContent(QByteArray("\x00\x00\x00\x20moov", 8)), "MooV");
-    EXPECT_EQ(RQMovieFileKind::typeCodeForContent(QByteArray("\x00\x00\x00\x18" "ftypisom", 12)), "mpg4");
+    EXPECT_EQ(RQMovieFileKind::typeCodeForContent(QByteArray("\x00\x00\x00\x18"
+                                                             "ftypisom",
+                                                             12)),
+              "mpg4");
     EXPECT_EQ(RQMovieFileKind::typeCodeForContent(QByteArray("\x00\x00\x00\x04moov", 8)), "");
     EXPECT_EQ(RQMovieFileKind::typeCodeForContent("RIFF....AVI "), "");
 }
@@ -69,9 +75,10 @@ TEST(ClipImportOrder, NaturalOrderOfNames)
         const char* b;
         int order;
     } cases[] = {
-        {"Scene 9", "Scene 10", -1}, {"Clip 2.dv", "Clip 10.dv", -1}, {"clip 01.dv", "Clip 1.dv", 0},
-        {"a", "B", -1},              {"Clip", "Clip 1", -1},          {"1 take", "take", -1},
-        {"Clip 100", "Clip 99", 1},  {"", "", 0},
+        {"Scene 9", "Scene 10", -1},    {"Clip 2.dv", "Clip 10.dv", -1},
+        {"clip 01.dv", "Clip 1.dv", 0}, {"a", "B", -1},
+        {"Clip", "Clip 1", -1},         {"1 take", "take", -1},
+        {"Clip 100", "Clip 99", 1},     {"", "", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RQClipImportFilter::compareNaturally(c.a, c.b), c.order) << c.a << " / " << c.b;
@@ -89,11 +96,13 @@ TEST(ClipImportOrder, SortsClipInfosByNameThenPathThenInPoint)
     };
     QVariantList infos{info("/f/Clip 10.dv"), info("/f/Clip 2.dv", 195), info("/f/Clip 2.dv", 0),
                        info("/g/clip 1.dv"),  info("/f/Clip 1.dv"),      info("/f/Clip 2.dv", 100)};
-    std::sort(infos.begin(), infos.end(),
-              [](const QVariant& a, const QVariant& b) { return RQClipImportFilter::clipInfoLess(a.toMap(), b.toMap()); });
+    std::sort(infos.begin(), infos.end(), [](const QVariant& a, const QVariant& b) {
+        return RQClipImportFilter::clipInfoLess(a.toMap(), b.toMap());
+    });
     QStringList order;
     for (const QVariant& item : infos)
-        order << item.toMap().value("ClipPath").toString() + "@" + item.toMap().value("InPoint", -1).toString();
+        order << item.toMap().value("ClipPath").toString() + "@" +
+                     item.toMap().value("InPoint", -1).toString();
     EXPECT_EQ(order, (QStringList{"/f/Clip 1.dv@-1", "/g/clip 1.dv@-1", "/f/Clip 2.dv@0", "/f/Clip 2.dv@100",
                                   "/f/Clip 2.dv@195", "/f/Clip 10.dv@-1"}));
 }

@@ -97,7 +97,8 @@ protected:
     std::shared_ptr<RQVideoTape> readBack() const
     {
         QString error;
-        auto copy = RQVideoTape::readFromFile(QDir(tape->videoSourcePath()).filePath("cataloged_tape.data"), &error);
+        auto copy =
+            RQVideoTape::readFromFile(QDir(tape->videoSourcePath()).filePath("cataloged_tape.data"), &error);
         EXPECT_TRUE(copy) << error.toStdString();
         return copy;
     }
@@ -336,7 +337,8 @@ TEST_F(ClipImport, AFailingPreviewIsReportedAndTheRunGoesOn)
 
     EXPECT_EQ(importedNames(), (QStringList{"Clip 1.dv", "Clip 2.dv"}));
     ASSERT_EQ(listener.errors.size(), 1);
-    EXPECT_TRUE(listener.errors[0].contains("is not currently available")) << listener.errors[0].toStdString();
+    EXPECT_TRUE(listener.errors[0].contains("is not currently available"))
+        << listener.errors[0].toStdString();
     const auto second = importer->importedClips()[1];
     EXPECT_TRUE(QFileInfo::exists(RQTapeClipFiles::current()->compressedMoviePath(*second)));
     EXPECT_FALSE(second->compressedMovieExtension().isEmpty());

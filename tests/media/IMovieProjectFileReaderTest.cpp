@@ -35,8 +35,8 @@ protected:
 
 QVariantMap entry(const QString& file, const QVariant& track, const QString& name)
 {
-    QVariantMap map{{"file", file}, {"in", qint64(100)}, {"out", qint64(400)}, {"name", name},
-                    {"timeScale", qint64(2997)}, {"duration", qint64(301)}};
+    QVariantMap map{{"file", file}, {"in", qint64(100)},         {"out", qint64(400)},
+                    {"name", name}, {"timeScale", qint64(2997)}, {"duration", qint64(301)}};
     if (track.isValid())
         map.insert("track", track);
     return map;
@@ -44,9 +44,10 @@ QVariantMap entry(const QString& file, const QVariant& track, const QString& nam
 
 TEST_F(IMovieProject, PropertyListTakesShelfOrTimelineEntriesByTrack)
 {
-    const QVariantList clips{entry("Clip 01.dv", qint64(1), "Beach"),  entry("Clip 02.dv", {}, "Shelf A"),
-                             entry("Clip 03.dv", qint64(0), "Shelf B"), entry("Clip 04.dv", qint64(-1), "Never"),
-                             entry("Clip 05.dv", qint64(2), "Dinner"),  entry("../../etc/passwd", qint64(1), "Escape")};
+    const QVariantList clips{
+        entry("Clip 01.dv", qint64(1), "Beach"),   entry("Clip 02.dv", {}, "Shelf A"),
+        entry("Clip 03.dv", qint64(0), "Shelf B"), entry("Clip 04.dv", qint64(-1), "Never"),
+        entry("Clip 05.dv", qint64(2), "Dinner"),  entry("../../etc/passwd", qint64(1), "Escape")};
     const QString path = write(platform::PropertyList::write(QVariantMap{{"videoClips", clips}},
                                                              platform::PropertyList::Format::Xml));
 
@@ -74,9 +75,10 @@ TEST_F(IMovieProject, PropertyListTakesShelfOrTimelineEntriesByTrack)
 TEST_F(IMovieProject, PropertyListEntryLacksKeysItDoesNotHave)
 {
     const QVariantList clips{QVariantMap{{"file", "Clip 01.dv"}, {"track", qint64(1)}}};
-    const QVariantList timeline = read(
-        write(platform::PropertyList::write(QVariantMap{{"videoClips", clips}}, platform::PropertyList::Format::Binary)),
-        false);
+    const QVariantList timeline =
+        read(write(platform::PropertyList::write(QVariantMap{{"videoClips", clips}},
+                                                 platform::PropertyList::Format::Binary)),
+             false);
     ASSERT_EQ(timeline.size(), 1);
     EXPECT_EQ(timeline[0].toMap().keys(), QStringList{"ClipPath"});
 }
@@ -85,7 +87,7 @@ TEST_F(IMovieProject, PropertyListEntryLacksKeysItDoesNotHave)
 const QByteArray OlderProject = "iMovie Project File\r"
                                 "Version: 3\r"
                                 "Frames: 1 In: 2 Out: 3 Thumb: 4\r"
-                                "Clip:\tBeach \x8A la mer \r"   // 0x8A is "ä"
+                                "Clip:\tBeach \x8A la mer \r" // 0x8A is "ä"
                                 "File: Clip 01:part 2.dv\r"
                                 "Frames: 300 In: 12 Out: 299 Thumb: 40\r"
                                 "Timestamp: 10:11:12\r"
@@ -151,12 +153,14 @@ TEST(IMovieProjectPaths, ResolvedInsideTheMediaFolderOnly)
         const char* name;
         const char* expected;
     } cases[] = {
-        {"a.dv", "/p/Media/a.dv"},       {"sub/../b.dv", "/p/Media/b.dv"}, {"/abs.dv", "/p/Media/abs.dv"},
-        {"..", ""},                     {"../Media2/x.dv", ""},           {"", ""},
+        {"a.dv", "/p/Media/a.dv"},      {"sub/../b.dv", "/p/Media/b.dv"},
+        {"/abs.dv", "/p/Media/abs.dv"}, {"..", ""},
+        {"../Media2/x.dv", ""},         {"", ""},
         {"sub/../../x.dv", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IMovieProjectFileReader::resolvedClipPath("/p/Media", c.name), QString(c.expected)) << c.name;
+        EXPECT_EQ(IMovieProjectFileReader::resolvedClipPath("/p/Media", c.name), QString(c.expected))
+            << c.name;
 }
 
 } // namespace

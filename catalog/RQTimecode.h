@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
@@ -50,3 +51,7 @@ private:
     qint32 m_minutes = -1;
     qint32 m_seconds = -1;
 };
+
+// Timecodes travel in QVariants: the "timecode" of a DV frame info dictionary,
+// the "timecode_in" and "timecode_out" of a captured file info.
+Q_DECLARE_METATYPE(RQTimecode)

@@ -10,9 +10,6 @@
 #include <optional>
 #include <span>
 
-// The "timecode" value of a frame info dictionary.
-Q_DECLARE_METATYPE(RQTimecode)
-
 enum class RQDVSystem { NTSC, PAL };
 
 // What one DV frame records about itself. "clipType" (1 NTSC, 2 PAL) is set

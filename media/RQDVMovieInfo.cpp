@@ -194,9 +194,14 @@ QVariantList RQDVMovieInfo::detectTimecodeBreaksWithClipPath(const QString& clip
         clips.append(QVariantMap{{QStringLiteral("NSMovie"), movie}, {QStringLiteral("ClipPath"), clipPath}});
         return clips;
     }
+    // The importer makes a clip of an entry at offset InPoint + 2 (a frame
+    // number: frame n starts where sample n - 1 does) for OutPoint minus that
+    // offset frames. A recording of samples first..last is therefore given as
+    // InPoint first - 1 and OutPoint last + 2, so that the clips of one file
+    // cover each of its samples exactly once.
     for (const auto& segment : segments) {
-        clips.append(QVariantMap{{QStringLiteral("InPoint"), segment.inPoint},
-                                 {QStringLiteral("OutPoint"), segment.outPoint},
+        clips.append(QVariantMap{{QStringLiteral("InPoint"), segment.inPoint - 1},
+                                 {QStringLiteral("OutPoint"), segment.outPoint + 2},
                                  {QStringLiteral("NSMovie"), movie},
                                  {QStringLiteral("ClipPath"), clipPath}});
     }

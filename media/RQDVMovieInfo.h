@@ -46,8 +46,10 @@ public:
     std::optional<RQTimecode> timecodeFromTimecodeTrackAtFrameNumber(int frameNumber) const;
 
     // One clip info dictionary per recording: {"InPoint", "OutPoint",
-    // "NSMovie" (RQMoviePtr), "ClipPath"}; a file of one recording gives one
-    // dictionary with only "NSMovie" and "ClipPath".
+    // "NSMovie" (RQMoviePtr), "ClipPath"}, the points in the importer's
+    // numbering (the recording of samples a..b has InPoint a - 1 and OutPoint
+    // b + 2); a file of one recording gives one dictionary with only "NSMovie"
+    // and "ClipPath".
     QVariantList detectTimecodeBreaksWithClipPath(const QString& clipPath) const;
 
     qint64 movieTimeAtFrameNumber(int frameNumber) const;

@@ -156,7 +156,8 @@ TEST_F(DVMovieFile, SplitsThreeJoinedRecordingsAtTheirFirstFrames)
     ASSERT_TRUE(movie);
     const QVariantList clips = RQDVMovieInfo(movie).detectTimecodeBreaksWithClipPath("/footage/clip.dv");
     ASSERT_EQ(clips.size(), 3);
-    const int expected[3][2] = {{1, 100}, {101, 195}, {196, 315}};
+    // Samples 1-100, 101-195 and 196-315, as importer points (first - 1, last + 2).
+    const int expected[3][2] = {{0, 102}, {100, 197}, {195, 317}};
     for (int i = 0; i < 3; ++i) {
         const QVariantMap clip = clips[i].toMap();
         EXPECT_EQ(clip.value("InPoint").toInt(), expected[i][0]);

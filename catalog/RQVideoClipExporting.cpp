@@ -142,7 +142,10 @@ const QMap<QString, QString>& RQVideoClipExporting::userReadableContactSheetKeyP
 QString RQVideoClipExporting::valueForKeyPath(const RQVideoClip& clip, const QString& keyPath)
 {
     const auto it = getters().constFind(keyPath);
-    return it == getters().cend() ? QString() : (*it)(clip);
+    if (it == getters().cend())
+        return {};
+    const QString text = (*it)(clip);
+    return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 QStringList RQVideoClipExporting::supportedKeyPaths()

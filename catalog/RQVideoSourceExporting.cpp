@@ -84,7 +84,10 @@ const QMap<QString, QString>& RQVideoSourceExporting::userReadableExportKeyPaths
 QString RQVideoSourceExporting::valueForKeyPath(RQVideoSource& tape, const QString& keyPath)
 {
     const auto it = getters().constFind(keyPath);
-    return it == getters().cend() ? QString() : (*it)(tape);
+    if (it == getters().cend())
+        return {};
+    const QString text = (*it)(tape);
+    return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 QStringList RQVideoSourceExporting::supportedKeyPaths()

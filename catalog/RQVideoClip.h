@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/RQAnalogDateAccuracy.h"
 #include "catalog/RQBaseModel.h"
 #include "catalog/RQTimecode.h"
 #include "platform/Coding.h"
@@ -41,7 +42,7 @@ public:
     // One row of the edit rule table (defined in RQVideoClip.cpp).
     struct EditRule;
 
-    RQVideoClip();  // import ordering and offset in frames -1, everything else empty
+    RQVideoClip(); // import ordering and offset in frames -1, everything else empty
     ~RQVideoClip() override;
     static std::shared_ptr<RQVideoClip> create() { return std::make_shared<RQVideoClip>(); }
     // Makes the class (and the timecodes it holds) known to the unarchiver.
@@ -49,10 +50,10 @@ public:
 
     // Identity and ownership.
     QString uniqueId() const { return m_uniqueId; }
-    void setUniqueId(const QString& uniqueId);  // only while none is set; no notice
-    QString globallyUniqueId();                 // made and announced on first use
+    void setUniqueId(const QString& uniqueId); // only while none is set; no notice
+    QString globallyUniqueId();                // made and announced on first use
     std::shared_ptr<RQClipOwner> videoSource() const { return m_videoSource.lock(); }
-    void setVideoSource(const std::shared_ptr<RQClipOwner>& videoSource);  // no notice, no undo
+    void setVideoSource(const std::shared_ptr<RQClipOwner>& videoSource); // no notice, no undo
     std::shared_ptr<platform::UndoManager> undoManager() const { return m_undoManager; }
     void setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager);
     bool isEditable() const;
@@ -62,7 +63,7 @@ public:
     void setName(const QString& name);
     void setDurationInSeconds(float seconds);
     void setDateRecorded(const QDateTime& date);
-    void setAnalogDateAccuracy(qint16 accuracyValue);
+    void setAnalogDateAccuracy(const RQAnalogDateAccuracy& accuracy);
     void setDateImported(const QDateTime& date);
     void setDateCameFromDVFootage(bool fromDV);
     void setSizeInBytes(qint64 size);
@@ -77,12 +78,12 @@ public:
     void setDurationInMovieTime(qint64 duration);
     void setOffsetInFrames(qint32 frames);
     void setDurationInFrames(qint32 frames);
-    void setHasBeenSplit(bool split);  // only from false to true
-    void setWasCaptured(bool captured);  // only from false to true
-    void setImportOrdering(qint16 ordering);  // only while -1
-    void setFilesystemName(const QString& name);  // no undo, no notice
-    void setPathToOriginalClip(const QString& path);  // no undo, no notice
-    void setOriginalClipCreationDate(const QDateTime& date);  // no undo, no notice
+    void setHasBeenSplit(bool split);                        // only from false to true
+    void setWasCaptured(bool captured);                      // only from false to true
+    void setImportOrdering(qint16 ordering);                 // only while -1
+    void setFilesystemName(const QString& name);             // no undo, no notice
+    void setPathToOriginalClip(const QString& path);         // no undo, no notice
+    void setOriginalClipCreationDate(const QDateTime& date); // no undo, no notice
     // Not archived; an invalid value removes the key.
     QVariant customFieldValueForKey(const QString& key) const;
     void setCustomFieldValue(const QVariant& value, const QString& key);
@@ -105,7 +106,8 @@ public:
     qint32 offsetInFrames() const { return m_offsetInFrames; }
     qint32 durationInFrames() const { return m_durationInFrames; }
     qint16 categorization() const { return m_categorization; }
-    qint16 analogDateAccuracy() const { return m_analogDateAccuracy; }
+    qint16 analogDateAccuracyValue() const { return m_analogDateAccuracy; }
+    std::optional<RQAnalogDateAccuracy> analogDateAccuracy() const; // none when no accuracy has the value
     qint16 importOrdering() const { return m_importOrdering; }
     bool isAnamorphic() const { return m_isAnamorphic; }
     bool wasCaptured() const { return m_wasCaptured; }
@@ -117,21 +119,21 @@ public:
     // Reads with logic.
     bool hasClipDescription() const;
     QString clipDescriptionNewlinesRemoved() const;
-    QString dateRecordedStringForSearching() const;  // "%B %m %e %Y"; empty without a date
-    QVariant dateRecordedYear() const;  // int, invalid without a date
+    QString dateRecordedStringForSearching() const; // "%B %m %e %Y"; empty without a date
+    QVariant dateRecordedYear() const;              // int, invalid without a date
     QVariant dateRecordedMonth() const;
     QVariant dateImportedYear() const;
     QVariant dateImportedMonth() const;
     bool dateRecordedIsEditable() const;
     quint64 compressedSizeInBytes() const;
     QImage clipImage() const;
-    QString compressedMovieExtension() const;  // "mov" when none is stored
+    QString compressedMovieExtension() const; // "mov" when none is stored
     int clipTimebase() const;
     bool hasTimecodeIn() const;
     bool hasTimecodeOut() const;
     QString timecodeInOutString() const;
     QString timecodeInOutNoFramesString() const;
-    void videoSourcePathWasUpdated();  // the tape's folder moved: the thumbnail is read again
+    void videoSourcePathWasUpdated(); // the tape's folder moved: the thumbnail is read again
 
     // Keywords, by globally unique id, in the order added.
     QStringList keywordIds() const { return m_keywordIds; }
@@ -168,7 +170,8 @@ public:
     int compareVideoClipByImportOrder(const RQVideoClip& other) const;
     int compareClipsByOffset(const RQVideoClip& other) const;
     int compareClipsByOriginalPath(const RQVideoClip& other) const;
-    static bool lessByDateRecorded(const std::shared_ptr<RQVideoClip>& a, const std::shared_ptr<RQVideoClip>& b);
+    static bool lessByDateRecorded(const std::shared_ptr<RQVideoClip>& a,
+                                   const std::shared_ptr<RQVideoClip>& b);
 
     // Change notices: the notice is queued, then the clip metadata file rewritten.
     QString didChangeNotificationName() const override;
@@ -190,6 +193,7 @@ private:
     std::shared_ptr<RQVideoClip> self();
     void registerUndo(std::function<void(RQVideoClip&)> action, const char* actionName);
     void _setHasBeenSplit(bool split);
+    void setAnalogDateAccuracyValue(qint16 accuracyValue);
     void _setKeywordIds(const QStringList& keywordIds);
     void keywordsDidChange();
     void finishDecoding();

@@ -63,7 +63,7 @@ QVariant dateValue(const QDateTime& date)
 
 platform::ObjectPtr timecodeObject(const std::optional<RQTimecode>& timecode)
 {
-    return timecode ? std::make_shared<RQTimecodeObject>(*timecode) : nullptr;
+    return timecode ? RQTimecodeObject::make(*timecode) : nullptr;
 }
 
 // Decoded values of an unexpected type read as absent: a damaged clip keeps
@@ -86,9 +86,7 @@ QDateTime decodeDate(platform::KeyedUnarchiver& coder, const QString& key)
 
 std::optional<RQTimecode> decodeTimecode(platform::KeyedUnarchiver& coder, const QString& key)
 {
-    if (const auto object = std::dynamic_pointer_cast<RQTimecodeObject>(coder.decodeObject(key)))
-        return object->timecode();
-    return std::nullopt;
+    return RQTimecodeObject::timecodeOf(coder.decodeObject(key));
 }
 
 QStringList decodeTexts(platform::KeyedUnarchiver& coder, const QString& key)
@@ -115,7 +113,8 @@ QDateTime withLocalWallClock(const QDateTime& date)
 
 void RQVideoClip::registerArchiveClass()
 {
-    platform::KeyedUnarchiver::registerClass(QStringLiteral("RQVideoClip"), [] { return RQVideoClip::create(); });
+    platform::KeyedUnarchiver::registerClass(QStringLiteral("RQVideoClip"),
+                                             [] { return RQVideoClip::create(); });
     RQTimecodeObject::registerArchiveClass();
 }
 

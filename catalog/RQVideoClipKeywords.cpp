@@ -2,10 +2,10 @@
 #include "catalog/RQVideoClip.h"
 
 #include "catalog/RQChangeTypes.h"
+#include "catalog/RQClipCategorization.h"
 #include "catalog/RQClipKeyword.h"
 #include "catalog/RQClipKeywordSource.h"
 #include "catalog/RQClipOwner.h"
-#include "catalog/RQVideoClipServices.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -49,7 +49,8 @@ bool RQVideoClip::hasKeywordOrMatchesParent(const std::shared_ptr<RQClipKeyword>
     for (const auto& own : keywords()) {
         // A keyword store is a tree; the step limit only guards against a corrupt one.
         int steps = 0;
-        for (auto parent = own->parentKeyword(); parent && steps < 10000; parent = parent->parentKeyword(), ++steps) {
+        for (auto parent = own->parentKeyword(); parent && steps < 10000;
+             parent = parent->parentKeyword(), ++steps) {
             if (parent->uniqueId() == id)
                 return true;
         }
@@ -128,12 +129,11 @@ bool RQVideoClip::convertLegacyCategorization()
 {
     if (m_categorization < 0)
         return false;
-    const auto names = RQVideoClipServices::current().categorizations;
     const auto owner = videoSource();
     const auto source = owner ? owner->keywordSource() : nullptr;
-    if (!names || !source)
+    if (!source)
         return false;
-    const QString name = names->nameForCatValue(m_categorization);
+    const QString name = RQClipCategorization::nameForCatValue(m_categorization);
     if (name.isEmpty())
         return false;
     const auto keyword = source->keywordForName(name);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "catalog/RQClipCategorizationNames.h"
 #include "catalog/RQClipFileOperations.h"
 #include "catalog/RQMovieDurationReader.h"
 
@@ -8,12 +7,11 @@
 
 // The process-wide services that clips call into, installed once at start-up
 // by the layers that provide them. A missing service does nothing: files are
-// left alone, sizes and frame counts read as 0, categorizations have no names.
+// left alone, sizes and frame counts read as 0.
 struct RQVideoClipServices {
     std::shared_ptr<RQClipFileOperations> files;
     std::shared_ptr<RQMovieDurationReader> movieDurations;
-    std::shared_ptr<RQClipCategorizationNames> categorizations;
 
-    static RQVideoClipServices current();  // a copy, safe from any thread
+    static RQVideoClipServices current(); // a copy, safe from any thread
     static void install(const RQVideoClipServices& services);
 };

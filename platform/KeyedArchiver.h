@@ -50,8 +50,7 @@ public:
     // Empty QByteArray and *error set when the graph cannot be archived.
     static QByteArray archivedData(const ObjectPtr& root, QString* error = nullptr);
     // Atomic: a failed write leaves any previous file untouched.
-    static bool archiveRootObjectToFile(const ObjectPtr& root, const QString& path,
-                                        QString* error = nullptr);
+    static bool archiveRootObjectToFile(const ObjectPtr& root, const QString& path, QString* error = nullptr);
 
     // The same with an array of objects as the root (an NSMutableArray), as
     // files that store a list of objects have it.

@@ -1,5 +1,6 @@
 #include "catalog/Prefs.h"
 
+#include "catalog/ZRFileUtilities.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -55,14 +56,6 @@ QString tildePath(const QString& folder)
     return path;
 }
 
-// A path as shown to the user: a removable volume's path starts at the volume's name.
-QString userDisplayablePath(const QString& path)
-{
-    static const QRegularExpression mountRoot(QStringLiteral("^(/Volumes/|/run/media/[^/]+/|/media/[^/]+/)"));
-    QString shown = path;
-    return shown.remove(mountRoot);
-}
-
 QSize clamp(const QSize& size)
 {
     return QSize(std::clamp(size.width(), 40, 320), std::clamp(size.height(), 30, 240));
@@ -76,8 +69,7 @@ Prefs& Prefs::sharedPrefs()
     return prefs;
 }
 
-Prefs::Prefs(platform::UserDefaults& defaults)
-    : m_defaults(defaults)
+Prefs::Prefs(platform::UserDefaults& defaults) : m_defaults(defaults)
 {
     m_defaults.registerDefaults(defaultValues());
 }
@@ -132,7 +124,7 @@ QSize Prefs::sizeFromString(const QString& text)
         return QSize(0, 0);
     const double width = match.captured(1).toDouble();
     const double height = match.captured(2).toDouble();
-    constexpr double limit = 1 << 24;  // keeps absurd stored values out of int overflow
+    constexpr double limit = 1 << 24; // keeps absurd stored values out of int overflow
     return QSize(qRound(std::clamp(width, -limit, limit)), qRound(std::clamp(height, -limit, limit)));
 }
 
@@ -166,7 +158,7 @@ QString Prefs::catalogLocation() const
 
 QString Prefs::userDisplayableCatalogLocation() const
 {
-    return userDisplayablePath(catalogLocation());
+    return ZRFileUtilities::userDisplayablePath(catalogLocation());
 }
 
 void Prefs::setCatalogLocation(const QString& path)
@@ -189,7 +181,7 @@ QString Prefs::captureFolderPath() const
 
 QString Prefs::userDisplayableCaptureFolderPath() const
 {
-    return userDisplayablePath(captureFolderPath());
+    return ZRFileUtilities::userDisplayablePath(captureFolderPath());
 }
 
 void Prefs::setCaptureFolderPath(const QString& path)
@@ -396,7 +388,8 @@ void Prefs::setLastMovieViewerSize(const QSize& size)
 QSize Prefs::clampedSize(const QString& key) const
 {
     const QVariant stored = m_defaults.objectForKey(key);
-    const QSize size = stored.typeId() == QMetaType::QString ? sizeFromString(stored.toString()) : kDefaultDisplaySize;
+    const QSize size =
+        stored.typeId() == QMetaType::QString ? sizeFromString(stored.toString()) : kDefaultDisplaySize;
     return clamp(size);
 }
 

@@ -15,29 +15,36 @@ class UserDefaults;
 namespace PrefsKey {
 inline const QString CatalogLocation = QStringLiteral("CatalogLocation");
 inline const QString SampleCatalogLocation = QStringLiteral("SampleCatalogLocation");
-inline const QString OnlyImportsFilenamesThatStartWithClip = QStringLiteral("OnlyImportsFilenamesThatStartWithClip");
-inline const QString OnlyImportsClipsWithCorrectTypeCode = QStringLiteral("OnlyImportsClipsWithCorrectTypeCode");
+inline const QString OnlyImportsFilenamesThatStartWithClip =
+    QStringLiteral("OnlyImportsFilenamesThatStartWithClip");
+inline const QString OnlyImportsClipsWithCorrectTypeCode =
+    QStringLiteral("OnlyImportsClipsWithCorrectTypeCode");
 inline const QString PreferredClipImageSize = QStringLiteral("PreferredClipImageSize");
 inline const QString PreferredAnamorphicClipImageSize = QStringLiteral("PreferredAnamorphicClipImageSize");
 inline const QString DisplayClipImageSize = QStringLiteral("DisplayClipImageSize");
 inline const QString CreatesPreviewMoviesWhenImporting = QStringLiteral("CreatesPreviewMoviesWhenImporting");
-inline const QString CreatesCompressedMoviesWhenImporting = QStringLiteral("CreatesCompressedMoviesWhenImporting");
+inline const QString CreatesCompressedMoviesWhenImporting =
+    QStringLiteral("CreatesCompressedMoviesWhenImporting");
 inline const QString InspectorFlaotsAboveOtherWindows = QStringLiteral("InspectorFlaotsAboveOtherWindows");
 inline const QString CompressionQuality = QStringLiteral("CompressionQuality");
 inline const QString DetectsDVStartStopsDuringImport = QStringLiteral("DetectsDVStartStopsDuringImport");
 inline const QString ChecksForNewerVersionOnStartup = QStringLiteral("ChecksForNewerVersionOnStartup");
-inline const QString AlwaysPlayCompressedClipsIfAvailable = QStringLiteral("AlwaysPlayCompressedClipsIfAvailable");
+inline const QString AlwaysPlayCompressedClipsIfAvailable =
+    QStringLiteral("AlwaysPlayCompressedClipsIfAvailable");
 inline const QString LastMovieViewerSize = QStringLiteral("LastMovieViewerSize");
 inline const QString CaptureFolderPath = QStringLiteral("CaptureFolderPath");
 inline const QString BreaksClipsOnDVStartStop = QStringLiteral("BreaksClipsOnDVStartStop");
 inline const QString PlaysSoundWhenFinishedCompressing = QStringLiteral("PlaysSoundWhenFinishedCompressing");
-inline const QString SoundToPlayWhenFinishedCompressing = QStringLiteral("SoundToPlayWhenFinishedCompressing");
-inline const QString DeleteCapturedDVClipsWhenClipDeleted = QStringLiteral("DeleteCapturedDVClipsWhenClipDeleted");
+inline const QString SoundToPlayWhenFinishedCompressing =
+    QStringLiteral("SoundToPlayWhenFinishedCompressing");
+inline const QString DeleteCapturedDVClipsWhenClipDeleted =
+    QStringLiteral("DeleteCapturedDVClipsWhenClipDeleted");
 inline const QString SearchSubType = QStringLiteral("SearchSubType");
 inline const QString SearchType = QStringLiteral("SearchType");
 inline const QString UsesClipFilenamesAsClipNames = QStringLiteral("UsesClipFilenamesAsClipNames");
 inline const QString UsesClipNamePrefixes = QStringLiteral("UsesClipNamePrefixes");
-inline const QString DragCompressedClipsIfDVNotAvailable = QStringLiteral("DragCompressedClipsIfDVNotAvailable");
+inline const QString DragCompressedClipsIfDVNotAvailable =
+    QStringLiteral("DragCompressedClipsIfDVNotAvailable");
 // Read and written, not registered.
 inline const QString HasDisplayedInitialSetupWindow = QStringLiteral("HasDisplayedInitialSetupWindow");
 inline const QString ClipDisplayMode = QStringLiteral("ClipDisplayMode");
@@ -76,7 +83,7 @@ inline const QString KeywordsSubType = QStringLiteral("keywords");
 // Getters may be called from any thread; setters belong to the main thread.
 class Prefs {
 public:
-    static Prefs& sharedPrefs();  // over the standard database, created on first use
+    static Prefs& sharedPrefs(); // over the standard database, created on first use
 
     explicit Prefs(platform::UserDefaults& defaults);
 
@@ -90,11 +97,11 @@ public:
     // Folders: standardized, with a linked home folder resolved (see Prefs.cpp).
     QString catalogLocation() const;
     QString userDisplayableCatalogLocation() const;
-    void setCatalogLocation(const QString& path);  // empty ignored; no notice
-    QString sampleCatalogLocation() const;          // standardized; empty when absent
+    void setCatalogLocation(const QString& path); // empty ignored; no notice
+    QString sampleCatalogLocation() const;        // standardized; empty when absent
     QString captureFolderPath() const;
     QString userDisplayableCaptureFolderPath() const;
-    void setCaptureFolderPath(const QString& path);  // empty ignored; notice, no flush
+    void setCaptureFolderPath(const QString& path); // empty ignored; notice, no flush
 
     bool onlyImportsFilenamesThatStartWithClip() const;
     void setOnlyImportsFilenamesThatStartWithClip(bool value);
@@ -126,7 +133,7 @@ public:
     bool inspectorWindowVisible() const;
     void setInspectorWindowVisible(bool value);
     bool inspectorFloatsAboveOtherWindows() const;
-    void setInspectorFloatsAboveOtherWindows(bool value);  // notice when changed
+    void setInspectorFloatsAboveOtherWindows(bool value); // notice when changed
 
     QSize preferredClipImageSize() const;
     QSize preferredAnamorphicClipImageSize() const;
@@ -138,14 +145,14 @@ public:
     QSize contactSheetClipImageSize() const;
     void setContactSheetClipImageSize(const QSize& size);
 
-    QString compressionQuality() const;  // "Medium (H.264 15fps)" when no text is stored
+    QString compressionQuality() const; // "Medium (H.264 15fps)" when no text is stored
     void setCompressionQuality(const QString& name);
     QString searchType() const;
     QString searchSubType() const;
     void setSearchType(const QString& type, const QString& subType);
     QString pathToSoundToPlayWhenFinishedCompressing() const;
     void setPathToSoundToPlayWhenFinishedCompressing(const QString& path);
-    QString clipDisplayMode() const;  // "Icon" or "Detail"; "Icon" for anything else
+    QString clipDisplayMode() const; // "Icon" or "Detail"; "Icon" for anything else
     void setClipDisplayMode(const QString& mode);
     float currentMovieViewingWidth() const;
     void setCurrentMovieViewingWidth(float width);

@@ -5,6 +5,7 @@
 #include "catalog/RQClipKeywordSource.h"
 #include "catalog/RQClipOwner.h"
 #include "catalog/RQVideoClipServices.h"
+#include "catalog/ZRStringExtensions.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 
@@ -17,17 +18,17 @@
 
 struct RQVideoClip::EditRule {
     enum class Same {
-        Equal,            // unchanged when equal (images: the same image data)
-        EmptyTextsEqual,  // also any two empty texts (null or of length 0)
-        OnlyWhileUnset,   // changes only while the old value is unset (empty, null, false, -1)
-        Never,            // every call stores
+        Equal,           // unchanged when equal (images: the same image data)
+        EmptyTextsEqual, // also any two empty texts (null or of length 0)
+        OnlyWhileUnset,  // changes only while the old value is unset (empty, null, false, -1)
+        Never,           // every call stores
     };
     bool needsEditable;
     Same same;
     bool registersUndo;
-    const char* actionName;  // English text, localized when set; null: no action name
+    const char* actionName; // English text, localized when set; null: no action name
     bool postsNotice;
-    const QString* changeType;  // null: the notice has no user info
+    const QString* changeType; // null: the notice has no user info
 };
 
 namespace {
@@ -37,6 +38,7 @@ using Rule = RQVideoClip::EditRule;
 const QString* const kAnamorphic = &RQChangeType::VideoClipAnamorphicChanged;
 
 // The rules of every setter, written once.
+// clang-format off
 //                       editable same-value test        undo   action name                notice change type
 const Rule kName         {true,  Same::Equal,           true,  "Clip Name Change",        true,  nullptr};
 const Rule kDuration     {true,  Same::Equal,           true,  nullptr,                   true,  nullptr};
@@ -56,9 +58,9 @@ const Rule kSplitInverse {true,  Same::Equal,           true,  nullptr,         
 const Rule kWasCaptured  {true,  Same::OnlyWhileUnset,  false, nullptr,                   false, nullptr};
 const Rule kImportOrder  {false, Same::OnlyWhileUnset,  false, nullptr,                   false, nullptr};
 const Rule kUniqueId     {false, Same::OnlyWhileUnset,  false, nullptr,                   false, nullptr};
+// clang-format on
 
-template <typename T>
-bool sameValue(const T& a, const T& b)
+template <typename T> bool sameValue(const T& a, const T& b)
 {
     if constexpr (std::is_same_v<T, QImage>)
         return a.isNull() == b.isNull() && (a.isNull() || a.cacheKey() == b.cacheKey());
@@ -66,8 +68,7 @@ bool sameValue(const T& a, const T& b)
         return a == b;
 }
 
-template <typename T>
-bool isUnset(const T& value)
+template <typename T> bool isUnset(const T& value)
 {
     if constexpr (std::is_same_v<T, QString>)
         return value.isEmpty();
@@ -81,15 +82,14 @@ bool isUnset(const T& value)
         return false;
 }
 
-template <typename T>
-bool isUnchanged(Same same, const T& current, const T& value)
+template <typename T> bool isUnchanged(Same same, const T& current, const T& value)
 {
     switch (same) {
     case Same::Equal:
         return sameValue(current, value);
     case Same::EmptyTextsEqual:
         if constexpr (std::is_same_v<T, QString>) {
-            if (current.isEmpty() && value.isEmpty())
+            if (ZRStringExtensions::zr_isEmptyString(current) && ZRStringExtensions::zr_isEmptyString(value))
                 return true;
         }
         return sameValue(current, value);
@@ -203,9 +203,7 @@ bool RQVideoClip::isEditable() const
 
 QString RQVideoClip::description() const
 {
-    return QStringLiteral("<RQVideoClip: 0x%1> - name:%2")
-        .arg(quintptr(this), 0, 16)
-        .arg(m_name);
+    return QStringLiteral("<RQVideoClip: 0x%1> - name:%2").arg(quintptr(this), 0, 16).arg(m_name);
 }
 
 // Setters.
@@ -252,7 +250,8 @@ void RQVideoClip::setDateImported(const QDateTime& date)
 
 void RQVideoClip::setDateCameFromDVFootage(bool fromDV)
 {
-    applyEdit(kCameFromDV, &RQVideoClip::m_dateCameFromDVFootage, fromDV, &RQVideoClip::setDateCameFromDVFootage);
+    applyEdit(kCameFromDV, &RQVideoClip::m_dateCameFromDVFootage, fromDV,
+              &RQVideoClip::setDateCameFromDVFootage);
 }
 
 void RQVideoClip::setSizeInBytes(qint64 size)
@@ -262,10 +261,12 @@ void RQVideoClip::setSizeInBytes(qint64 size)
 
 void RQVideoClip::setClipImage(const QImage& image)
 {
-    applyEdit(kClipImage, &RQVideoClip::m_clipImage, image, &RQVideoClip::setClipImage, [this](const QImage&) {
-        if (const auto files = RQVideoClipServices::current().files)
-            files->clipImageWasSet(self());
-    });
+    clipImage();  // the thumbnail on disk is the old value that undo restores
+    applyEdit(kClipImage, &RQVideoClip::m_clipImage, image, &RQVideoClip::setClipImage,
+              [this](const QImage&) {
+                  if (const auto files = RQVideoClipServices::current().files)
+                      files->clipImageWasSet(self());
+              });
 }
 
 void RQVideoClip::setClipDescription(const QString& text)

@@ -42,7 +42,7 @@ public:
     // One row of the edit rule table (defined in RQVideoClip.cpp).
     struct EditRule;
 
-    RQVideoClip();  // import ordering and offset in frames -1, everything else empty
+    RQVideoClip(); // import ordering and offset in frames -1, everything else empty
     ~RQVideoClip() override;
     static std::shared_ptr<RQVideoClip> create() { return std::make_shared<RQVideoClip>(); }
     // Makes the class (and the timecodes it holds) known to the unarchiver.
@@ -50,10 +50,10 @@ public:
 
     // Identity and ownership.
     QString uniqueId() const { return m_uniqueId; }
-    void setUniqueId(const QString& uniqueId);  // only while none is set; no notice
-    QString globallyUniqueId();                 // made and announced on first use
+    void setUniqueId(const QString& uniqueId); // only while none is set; no notice
+    QString globallyUniqueId();                // made and announced on first use
     std::shared_ptr<RQClipOwner> videoSource() const { return m_videoSource.lock(); }
-    void setVideoSource(const std::shared_ptr<RQClipOwner>& videoSource);  // no notice, no undo
+    void setVideoSource(const std::shared_ptr<RQClipOwner>& videoSource); // no notice, no undo
     std::shared_ptr<platform::UndoManager> undoManager() const { return m_undoManager; }
     void setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager);
     bool isEditable() const;
@@ -78,12 +78,12 @@ public:
     void setDurationInMovieTime(qint64 duration);
     void setOffsetInFrames(qint32 frames);
     void setDurationInFrames(qint32 frames);
-    void setHasBeenSplit(bool split);  // only from false to true
-    void setWasCaptured(bool captured);  // only from false to true
-    void setImportOrdering(qint16 ordering);  // only while -1
-    void setFilesystemName(const QString& name);  // no undo, no notice
-    void setPathToOriginalClip(const QString& path);  // no undo, no notice
-    void setOriginalClipCreationDate(const QDateTime& date);  // no undo, no notice
+    void setHasBeenSplit(bool split);                        // only from false to true
+    void setWasCaptured(bool captured);                      // only from false to true
+    void setImportOrdering(qint16 ordering);                 // only while -1
+    void setFilesystemName(const QString& name);             // no undo, no notice
+    void setPathToOriginalClip(const QString& path);         // no undo, no notice
+    void setOriginalClipCreationDate(const QDateTime& date); // no undo, no notice
     // Not archived; an invalid value removes the key.
     QVariant customFieldValueForKey(const QString& key) const;
     void setCustomFieldValue(const QVariant& value, const QString& key);
@@ -107,7 +107,7 @@ public:
     qint32 durationInFrames() const { return m_durationInFrames; }
     qint16 categorization() const { return m_categorization; }
     qint16 analogDateAccuracyValue() const { return m_analogDateAccuracy; }
-    std::optional<RQAnalogDateAccuracy> analogDateAccuracy() const;  // none when no accuracy has the value
+    std::optional<RQAnalogDateAccuracy> analogDateAccuracy() const; // none when no accuracy has the value
     qint16 importOrdering() const { return m_importOrdering; }
     bool isAnamorphic() const { return m_isAnamorphic; }
     bool wasCaptured() const { return m_wasCaptured; }
@@ -119,8 +119,8 @@ public:
     // Reads with logic.
     bool hasClipDescription() const;
     QString clipDescriptionNewlinesRemoved() const;
-    QString dateRecordedStringForSearching() const;  // "%B %m %e %Y"; empty without a date
-    QVariant dateRecordedYear() const;  // int, invalid without a date
+    QString dateRecordedStringForSearching() const; // "%B %m %e %Y"; empty without a date
+    QVariant dateRecordedYear() const;              // int, invalid without a date
     QVariant dateRecordedMonth() const;
     QVariant dateImportedYear() const;
     QVariant dateImportedMonth() const;
@@ -129,13 +129,13 @@ public:
     // The preview file was made or deleted: its size is read again when next asked for.
     void noteCompressedMovieFileChanged() { m_compressedSizeInBytes = 0; }
     QImage clipImage() const;
-    QString compressedMovieExtension() const;  // "mov" when none is stored
+    QString compressedMovieExtension() const; // "mov" when none is stored
     int clipTimebase() const;
     bool hasTimecodeIn() const;
     bool hasTimecodeOut() const;
     QString timecodeInOutString() const;
     QString timecodeInOutNoFramesString() const;
-    void videoSourcePathWasUpdated();  // the tape's folder moved: the thumbnail is read again
+    void videoSourcePathWasUpdated(); // the tape's folder moved: the thumbnail is read again
 
     // Keywords, by globally unique id, in the order added.
     QStringList keywordIds() const { return m_keywordIds; }
@@ -172,7 +172,8 @@ public:
     int compareVideoClipByImportOrder(const RQVideoClip& other) const;
     int compareClipsByOffset(const RQVideoClip& other) const;
     int compareClipsByOriginalPath(const RQVideoClip& other) const;
-    static bool lessByDateRecorded(const std::shared_ptr<RQVideoClip>& a, const std::shared_ptr<RQVideoClip>& b);
+    static bool lessByDateRecorded(const std::shared_ptr<RQVideoClip>& a,
+                                   const std::shared_ptr<RQVideoClip>& b);
 
     // Change notices: the notice is queued, then the clip metadata file rewritten.
     QString didChangeNotificationName() const override;

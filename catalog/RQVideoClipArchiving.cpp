@@ -113,7 +113,8 @@ QDateTime withLocalWallClock(const QDateTime& date)
 
 void RQVideoClip::registerArchiveClass()
 {
-    platform::KeyedUnarchiver::registerClass(QStringLiteral("RQVideoClip"), [] { return RQVideoClip::create(); });
+    platform::KeyedUnarchiver::registerClass(QStringLiteral("RQVideoClip"),
+                                             [] { return RQVideoClip::create(); });
     RQTimecodeObject::registerArchiveClass();
 }
 

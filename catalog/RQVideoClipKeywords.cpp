@@ -49,7 +49,8 @@ bool RQVideoClip::hasKeywordOrMatchesParent(const std::shared_ptr<RQClipKeyword>
     for (const auto& own : keywords()) {
         // A keyword store is a tree; the step limit only guards against a corrupt one.
         int steps = 0;
-        for (auto parent = own->parentKeyword(); parent && steps < 10000; parent = parent->parentKeyword(), ++steps) {
+        for (auto parent = own->parentKeyword(); parent && steps < 10000;
+             parent = parent->parentKeyword(), ++steps) {
             if (parent->uniqueId() == id)
                 return true;
         }

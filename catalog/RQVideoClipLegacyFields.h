@@ -18,7 +18,7 @@
 struct RQVideoClipLegacyFields {
     int version = 0;
     QString name;
-    platform::ObjectPtr tape;  // conditional reference; null when the tape was not stored
+    platform::ObjectPtr tape; // conditional reference; null when the tape was not stored
     float durationInSeconds = 0;
     qint64 sizeInBytes = 0;
     QDateTime dateRecorded;

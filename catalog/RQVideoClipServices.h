@@ -12,6 +12,6 @@ struct RQVideoClipServices {
     std::shared_ptr<RQClipFileOperations> files;
     std::shared_ptr<RQMovieDurationReader> movieDurations;
 
-    static RQVideoClipServices current();  // a copy, safe from any thread
+    static RQVideoClipServices current(); // a copy, safe from any thread
     static void install(const RQVideoClipServices& services);
 };

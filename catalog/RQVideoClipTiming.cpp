@@ -41,7 +41,7 @@ std::optional<Decimal> decimalOf(float value)
             fraction = true;
             continue;
         }
-        decimal.mantissa = decimal.mantissa * 10 + (*p - '0');  // at most 9 significant digits
+        decimal.mantissa = decimal.mantissa * 10 + (*p - '0'); // at most 9 significant digits
         if (fraction)
             --decimal.exponent;
     }
@@ -90,9 +90,10 @@ qint32 framesFor(Int128 numerator, float seconds, Int128 denominator)
     const bool exact = multiply(top, decimal->mantissa) &&
                        scaleByPowerOfTen(top, std::max(decimal->exponent, 0)) &&
                        scaleByPowerOfTen(bottom, std::max(-decimal->exponent, 0));
-    if (!exact)  // values far outside any real clip: the nearest answer will do
-        return saturated(static_cast<long double>(numerator) * seconds / static_cast<long double>(denominator));
-    const Int128 frames = top / bottom;  // truncates toward zero
+    if (!exact) // values far outside any real clip: the nearest answer will do
+        return saturated(static_cast<long double>(numerator) * seconds /
+                         static_cast<long double>(denominator));
+    const Int128 frames = top / bottom; // truncates toward zero
     return saturated(static_cast<long double>(frames));
 }
 
@@ -108,8 +109,7 @@ Rate frameRate(qint32 clipType)
     return clipType == 1 ? Rate{2997, 100} : Rate{25, 1};
 }
 
-template <typename T>
-int compareValues(const T& a, const T& b)
+template <typename T> int compareValues(const T& a, const T& b)
 {
     if (a < b)
         return -1;
@@ -134,7 +134,8 @@ qint32 RQVideoClip::calculatedOffsetInFrames() const
     if (m_durationInMovieTime == 0 || m_durationInSeconds == 0.0f)
         return 0;
     const Rate rate = frameRate(m_clipType);
-    return framesFor(rate.numerator * m_offset, m_durationInSeconds, rate.denominator * m_durationInMovieTime);
+    return framesFor(rate.numerator * m_offset, m_durationInSeconds,
+                     rate.denominator * m_durationInMovieTime);
 }
 
 qint64 RQVideoClip::fullClipDurationInFrames() const
@@ -208,7 +209,8 @@ int RQVideoClip::compareVideoClipByImportOrder(const RQVideoClip& other) const
     return compareValues(m_importOrdering, other.m_importOrdering);
 }
 
-bool RQVideoClip::lessByDateRecorded(const std::shared_ptr<RQVideoClip>& a, const std::shared_ptr<RQVideoClip>& b)
+bool RQVideoClip::lessByDateRecorded(const std::shared_ptr<RQVideoClip>& a,
+                                     const std::shared_ptr<RQVideoClip>& b)
 {
     return a->compareVideoClip(*b) < 0;
 }

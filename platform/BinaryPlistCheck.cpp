@@ -8,13 +8,18 @@ namespace platform {
 
 namespace {
 
-// Layout: "bplist00", the objects, the offset table, then a 32-byte trailer:
-// 6 unused bytes, offset size, reference size, then three big-endian 64-bit
-// numbers: object count, top object, offset-table position.
-class Checker {
+// Trailer (last 32 bytes): 6 unused bytes, offset-table entry size, object
+// reference size, object count (u64), top object (u64), offset-table offset
+// (u64), all big-endian.
+constexpr qsizetype kHeaderSize = 8;
+constexpr qsizetype kTrailerSize = 32;
+
+class Scanner {
 public:
-    explicit Checker(const QByteArray& data)
-        : m_bytes(reinterpret_cast<const unsigned char*>(data.constData())), m_size(quint64(data.size()))
+    Scanner(const QByteArray& data, const BinaryPlistCheck::Limits& limits)
+        : m_data(reinterpret_cast<const unsigned char*>(data.constData()))
+        , m_size(static_cast<std::uint64_t>(data.size()))
+        , m_limits(limits)
     {
     }
 
@@ -22,264 +27,201 @@ public:
 
 private:
     struct Object {
-        quint64 offset = 0;
-        std::vector<quint64> children; // object indices this one references
+        bool container = false;
+        std::uint64_t refCount = 0; // both halves of a dictionary
+        std::uint64_t refsAt = 0;
+    };
+    struct Frame {
+        std::uint64_t object;
+        std::uint64_t nextRef;
+        std::uint64_t nodes;
     };
 
-    bool readUInt(quint64 at, int width, quint64* value) const;
-    bool parseObject(quint64 index, Object* object, QString* why) const;
-    bool readCount(quint64* at, unsigned char marker, quint64* count) const;
-    bool isUsableKey(quint64 index) const;
+    std::uint64_t readBE(std::uint64_t at, unsigned bytes) const
+    {
+        std::uint64_t v = 0;
+        for (unsigned i = 0; i < bytes; ++i)
+            v = (v << 8) | m_data[at + i];
+        return v;
+    }
+    bool fail(const QString& message)
+    {
+        m_error = message;
+        return false;
+    }
+    bool readTrailer();
+    bool readObject(std::uint64_t index, Object* object);
+    bool readLength(std::uint64_t* at, unsigned lowNibble, std::uint64_t* length);
+    bool fits(std::uint64_t at, std::uint64_t count, std::uint64_t unit) const
+    {
+        return unit == 0 || (count <= (m_offsetTable - at) / unit);
+    }
 
-    const unsigned char* m_bytes;
-    quint64 m_size;
-    int m_offsetSize = 0;
-    int m_refSize = 0;
-    quint64 m_objectCount = 0;
-    quint64 m_tableOffset = 0;
+    const unsigned char* m_data;
+    std::uint64_t m_size;
+    BinaryPlistCheck::Limits m_limits;
+    QString m_error;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+    std::uint64_t m_count = 0;
+    std::uint64_t m_top = 0;
+    std::uint64_t m_offsetTable = 0;
 };
 
-bool fail(QString* error, const QString& why)
+bool Scanner::readTrailer()
 {
-    if (error)
-        *error = QStringLiteral("Damaged binary property list: %1").arg(why);
-    return false;
-}
-
-bool Checker::readUInt(quint64 at, int width, quint64* value) const
-{
-    if (width < 1 || width > 8 || at > m_size || m_size - at < quint64(width))
-        return false;
-    quint64 v = 0;
-    for (int i = 0; i < width; ++i)
-        v = (v << 8) | m_bytes[at + quint64(i)];
-    *value = v;
-    return true;
-}
-
-// A count in the marker's low nibble, or 0xF followed by an integer object.
-bool Checker::readCount(quint64* at, unsigned char marker, quint64* count) const
-{
-    const unsigned nibble = marker & 0x0F;
-    if (nibble != 0x0F) {
-        *count = nibble;
-        return true;
-    }
-    quint64 intMarker = 0;
-    if (!readUInt(*at, 1, &intMarker) || (intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3)
-        return false;
-    const int width = 1 << (intMarker & 0x0F);
-    if (!readUInt(*at + 1, width, count))
-        return false;
-    *at += 1 + quint64(width);
-    return true;
-}
-
-bool Checker::parseObject(quint64 index, Object* object, QString* why) const
-{
-    quint64 offset = 0;
-    if (!readUInt(m_tableOffset + index * quint64(m_offsetSize), m_offsetSize, &offset) || offset < 8 ||
-        offset >= m_tableOffset) {
-        *why = QStringLiteral("object offset out of range");
-        return false;
-    }
-    object->offset = offset;
-    const unsigned char marker = m_bytes[offset];
-    quint64 at = offset + 1;
-    quint64 length = 0; // bytes of payload after the header
-    quint64 count = 0;
-    switch (marker >> 4) {
-    case 0x0:
-        if (marker != 0x00 && marker != 0x08 && marker != 0x09 && marker != 0x0F) {
-            *why = QStringLiteral("unknown simple value");
-            return false;
-        }
-        break;
-    case 0x1:
-        if ((marker & 0x0F) > 4) {
-            *why = QStringLiteral("integer too wide");
-            return false;
-        }
-        length = quint64(1) << (marker & 0x0F);
-        break;
-    case 0x2:
-        if ((marker & 0x0F) != 2 && (marker & 0x0F) != 3) {
-            *why = QStringLiteral("bad real width");
-            return false;
-        }
-        length = quint64(1) << (marker & 0x0F);
-        break;
-    case 0x3:
-        if (marker != 0x33) {
-            *why = QStringLiteral("bad date");
-            return false;
-        }
-        length = 8;
-        break;
-    case 0x4:
-    case 0x5:
-    case 0x6:
-        if (!readCount(&at, marker, &count)) {
-            *why = QStringLiteral("bad length");
-            return false;
-        }
-        if ((marker >> 4) == 0x6 && count > (m_size >> 1)) {
-            *why = QStringLiteral("string too long");
-            return false;
-        }
-        length = (marker >> 4) == 0x6 ? count * 2 : count;
-        break;
-    case 0x8:
-        length = quint64(marker & 0x0F) + 1;
-        break;
-    case 0xA:
-    case 0xC:
-    case 0xD: {
-        if (!readCount(&at, marker, &count) || count > m_size) {
-            *why = QStringLiteral("bad container size");
-            return false;
-        }
-        const quint64 refs = (marker >> 4) == 0xD ? count * 2 : count;
-        if (refs > m_size / quint64(m_refSize)) {
-            *why = QStringLiteral("container larger than the file");
-            return false;
-        }
-        length = refs * quint64(m_refSize);
-        if (at > m_tableOffset || m_tableOffset - at < length) {
-            *why = QStringLiteral("container runs past the objects");
-            return false;
-        }
-        object->children.reserve(refs);
-        for (quint64 i = 0; i < refs; ++i) {
-            quint64 ref = 0;
-            readUInt(at + i * quint64(m_refSize), m_refSize, &ref);
-            if (ref >= m_objectCount) {
-                *why = QStringLiteral("reference out of range");
-                return false;
-            }
-            // The parser turns keys into C strings and aborts on one with a NUL in it.
-            if ((marker >> 4) == 0xD && i < count && !isUsableKey(ref)) {
-                *why = QStringLiteral("dictionary key is not a text");
-                return false;
-            }
-            object->children.push_back(ref);
-        }
-        break;
-    }
-    default:
-        *why = QStringLiteral("unknown object type");
-        return false;
-    }
-    if (at > m_tableOffset || m_tableOffset - at < length) {
-        *why = QStringLiteral("object runs past the objects");
-        return false;
-    }
-    return true;
-}
-
-bool Checker::isUsableKey(quint64 index) const
-{
-    quint64 offset = 0;
-    if (!readUInt(m_tableOffset + index * quint64(m_offsetSize), m_offsetSize, &offset) || offset < 8 ||
-        offset >= m_tableOffset)
-        return false;
-    const unsigned char marker = m_bytes[offset];
-    const unsigned kind = marker >> 4;
-    if (kind != 0x5 && kind != 0x6)
-        return false;
-    quint64 at = offset + 1;
-    quint64 count = 0;
-    if (!readCount(&at, marker, &count) || count > m_size)
-        return false;
-    const quint64 unit = kind == 0x6 ? 2 : 1;
-    if (at > m_tableOffset || (m_tableOffset - at) / unit < count)
-        return false;
-    for (quint64 i = 0; i < count; ++i) {
-        const bool zero =
-            unit == 1 ? m_bytes[at + i] == 0 : (m_bytes[at + 2 * i] | m_bytes[at + 2 * i + 1]) == 0;
-        if (zero)
-            return false;
-    }
-    return true;
-}
-
-bool Checker::run(QString* error)
-{
-    if (m_size < 8 + 32 || std::memcmp(m_bytes, "bplist00", 8) != 0)
-        return fail(error, QStringLiteral("too short"));
-    const quint64 trailer = m_size - 32;
-    m_offsetSize = m_bytes[trailer + 6];
-    m_refSize = m_bytes[trailer + 7];
-    quint64 top = 0;
-    readUInt(trailer + 8, 8, &m_objectCount);
-    readUInt(trailer + 16, 8, &top);
-    readUInt(trailer + 24, 8, &m_tableOffset);
+    if (m_size < kHeaderSize + kTrailerSize || std::memcmp(m_data, "bplist00", 8) != 0)
+        return fail(QStringLiteral("not a binary property list"));
+    const std::uint64_t t = m_size - kTrailerSize;
+    m_offsetSize = m_data[t + 6];
+    m_refSize = m_data[t + 7];
+    m_count = readBE(t + 8, 8);
+    m_top = readBE(t + 16, 8);
+    m_offsetTable = readBE(t + 24, 8);
     if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
-        return fail(error, QStringLiteral("bad trailer"));
-    if (m_objectCount == 0 || top >= m_objectCount || m_tableOffset < 8 || m_tableOffset > trailer ||
-        m_objectCount > (trailer - m_tableOffset) / quint64(m_offsetSize))
-        return fail(error, QStringLiteral("bad offset table"));
+        return fail(QStringLiteral("bad binary property list trailer"));
+    if (m_count == 0 || m_top >= m_count || m_offsetTable < kHeaderSize || m_offsetTable > t
+        || m_count > (t - m_offsetTable) / m_offsetSize)
+        return fail(QStringLiteral("bad binary property list offset table"));
+    if (m_count > m_limits.maxNodes)
+        return fail(QStringLiteral("the property list holds too many objects"));
+    return true;
+}
 
-    // Depth-first walk from the top object without recursion; each object is
-    // parsed once, its depth and expanded size memoized.
-    enum State : unsigned char { Unseen, Open, Done };
-    std::vector<State> state(m_objectCount, Unseen);
-    std::vector<int> depth(m_objectCount, 0);
-    std::vector<qint64> expanded(m_objectCount, 0);
-    struct Frame {
-        quint64 index;
-        Object object;
-        size_t next = 0;
-    };
-    std::vector<Frame> stack;
-    QString why;
-    auto open = [&](quint64 index) {
-        Frame frame{index, {}, 0};
-        if (!parseObject(index, &frame.object, &why))
+// A length is the marker's low nibble, or for 0xF an integer object (marker
+// 0x1n, 2^n bytes) that follows the marker.
+bool Scanner::readLength(std::uint64_t* at, unsigned lowNibble, std::uint64_t* length)
+{
+    if (lowNibble != 0xF) {
+        *length = lowNibble;
+        return true;
+    }
+    if (*at >= m_offsetTable)
+        return fail(QStringLiteral("truncated property list object"));
+    const unsigned marker = m_data[*at];
+    const unsigned bytes = 1u << (marker & 0xF);
+    if ((marker & 0xF0) != 0x10 || bytes > 8 || !fits(*at + 1, bytes, 1))
+        return fail(QStringLiteral("bad property list object length"));
+    *length = readBE(*at + 1, bytes);
+    *at += 1 + bytes;
+    return true;
+}
+
+bool Scanner::readObject(std::uint64_t index, Object* object)
+{
+    std::uint64_t at = readBE(m_offsetTable + index * m_offsetSize, m_offsetSize);
+    if (at < kHeaderSize || at >= m_offsetTable)
+        return fail(QStringLiteral("bad property list object offset"));
+    const unsigned marker = m_data[at++];
+    const unsigned low = marker & 0xF;
+    std::uint64_t length = 0;
+    switch (marker >> 4) {
+    case 0x0: // null, booleans, fill
+        return true;
+    case 0x1: // integer of 2^n bytes
+    case 0x2: // real of 2^n bytes
+        return fits(at, 1u << std::min(low, 4u), 1) ? true : fail(QStringLiteral("truncated number"));
+    case 0x3: // date
+        return fits(at, 8, 1) ? true : fail(QStringLiteral("truncated date"));
+    case 0x8: // UID of n+1 bytes
+        return fits(at, low + 1, 1) ? true : fail(QStringLiteral("truncated UID"));
+    case 0x4: // data
+    case 0x5: // ASCII string
+    case 0x6: // UTF-16 string
+        if (!readLength(&at, low, &length))
             return false;
-        state[index] = Open;
-        stack.push_back(std::move(frame));
+        return fits(at, length, (marker >> 4) == 0x6 ? 2 : 1)
+            ? true
+            : fail(QStringLiteral("truncated property list object"));
+    case 0xA: // array
+    case 0xC: // set
+    case 0xD: // dictionary: keys, then values
+        if (!readLength(&at, low, &length))
+            return false;
+        if ((marker >> 4) == 0xD && length > UINT64_MAX / 2)
+            return fail(QStringLiteral("bad property list object length"));
+        object->container = true;
+        object->refCount = (marker >> 4) == 0xD ? length * 2 : length;
+        object->refsAt = at;
+        return fits(at, object->refCount, m_refSize)
+            ? true
+            : fail(QStringLiteral("truncated property list container"));
+    default:
+        return fail(QStringLiteral("unknown property list object type"));
+    }
+}
+
+bool Scanner::run(QString* error)
+{
+    const auto finish = [&](bool ok) {
+        if (!ok && error)
+            *error = m_error;
+        return ok;
+    };
+    if (!readTrailer())
+        return finish(false);
+
+    // 0 unseen, 1 on the walk's stack, 2 done; nodes[i] is the size of the
+    // expanded subtree of a done object.
+    std::vector<std::uint8_t> state(m_count, 0);
+    std::vector<std::uint64_t> nodes(m_count, 0);
+    std::vector<Frame> stack;
+    std::vector<Object> objects;
+
+    const auto push = [&](std::uint64_t index) {
+        if (static_cast<int>(stack.size()) >= m_limits.maxDepth)
+            return fail(QStringLiteral("the property list is nested too deeply"));
+        Object object;
+        if (!readObject(index, &object))
+            return false;
+        state[index] = 1;
+        stack.push_back({index, 0, 1});
+        objects.push_back(object);
         return true;
     };
-    if (!open(top))
-        return fail(error, why);
+
+    if (!push(m_top))
+        return finish(false);
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next < frame.object.children.size()) {
-            const quint64 child = frame.object.children[frame.next++];
-            if (state[child] == Open)
-                return fail(error, QStringLiteral("object contains itself"));
-            if (state[child] == Unseen) {
-                if (stack.size() >= size_t(BinaryPlistCheck::kMaxDepth))
-                    return fail(error, QStringLiteral("nested too deeply"));
-                if (!open(child))
-                    return fail(error, why);
+        const Object& object = objects.back();
+        if (frame.nextRef < object.refCount) {
+            const std::uint64_t ref = readBE(object.refsAt + frame.nextRef * m_refSize, m_refSize);
+            ++frame.nextRef;
+            if (ref >= m_count)
+                return finish(fail(QStringLiteral("bad property list object reference")));
+            if (state[ref] == 1)
+                return finish(fail(QStringLiteral("the property list refers to itself")));
+            if (state[ref] == 2) {
+                frame.nodes = std::min(frame.nodes + nodes[ref], m_limits.maxNodes + 1);
+            } else if (!push(ref)) {
+                return finish(false);
             }
             continue;
         }
-        int childDepth = 0;
-        qint64 total = 1;
-        for (quint64 child : frame.object.children) {
-            childDepth = std::max(childDepth, depth[child]);
-            total = std::min(total + expanded[child], BinaryPlistCheck::kMaxExpandedValues + 1);
-        }
-        depth[frame.index] = childDepth + 1;
-        expanded[frame.index] = total;
-        state[frame.index] = Done;
-        if (depth[frame.index] > BinaryPlistCheck::kMaxDepth)
-            return fail(error, QStringLiteral("nested too deeply"));
-        if (total > BinaryPlistCheck::kMaxExpandedValues)
-            return fail(error, QStringLiteral("too many values"));
+        const Frame done = frame;
         stack.pop_back();
+        objects.pop_back();
+        state[done.object] = 2;
+        nodes[done.object] = done.nodes;
+        if (done.nodes > m_limits.maxNodes)
+            return finish(fail(QStringLiteral("the property list is too large")));
+        if (!stack.empty())
+            stack.back().nodes = std::min(stack.back().nodes + done.nodes, m_limits.maxNodes + 1);
     }
-    return true;
+    return finish(true);
 }
 
 } // namespace
 
-bool BinaryPlistCheck::isValid(const QByteArray& data, QString* error)
+bool BinaryPlistCheck::check(const QByteArray& data, QString* error)
 {
-    return Checker(data).run(error);
+    return check(data, Limits{}, error);
+}
+
+bool BinaryPlistCheck::check(const QByteArray& data, const Limits& limits, QString* error)
+{
+    return Scanner(data, limits).run(error);
 }
 
 } // namespace platform

@@ -3,21 +3,25 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 namespace platform {
 
-// Checks the structure of a binary property list before the parser sees it:
-// trailer, offset table, object bounds and references, no cycles, a bounded
-// nesting depth and a bounded number of values once shared references are
-// expanded. The parser trusts all of these, so unchecked input could crash it
-// or exhaust memory.
+// Structural check of untrusted binary property-list bytes, run before they
+// are handed to libplist, whose reader recurses once per nesting level and
+// copies a shared object once per reference. Walks the object references
+// iteratively and rejects a file that is malformed (trailer, offset table,
+// object lengths out of range), that nests deeper than maxDepth, that holds a
+// loop of references, or whose expanded tree would exceed maxNodes nodes.
 class BinaryPlistCheck {
 public:
-    static constexpr int kMaxDepth = 256;
-    static constexpr qint64 kMaxExpandedValues = 4'000'000;
+    struct Limits {
+        int maxDepth = 64;
+        std::uint64_t maxNodes = 4'000'000;
+    };
 
-    static bool isValid(const QByteArray& data, QString* error);
-    // The same check under the name the keyed unarchiver calls.
-    static bool check(const QByteArray& data, QString* error = nullptr) { return isValid(data, error); }
+    static bool check(const QByteArray& data, QString* error = nullptr);
+    static bool check(const QByteArray& data, const Limits& limits, QString* error = nullptr);
 };
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #include "platform/PropertyList.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/BinaryPlistCheck.h"
+#include "platform/BinaryPlistReader.h"
+#include "platform/BinaryPlistWriter.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <plist/plist.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -35,7 +37,7 @@ void setError(QString* error, const QString& text)
 
 QVariant toVariant(plist_t node, int depth, QString* error)
 {
-    if (depth > BinaryPlistCheck::kMaxDepth) {
+    if (depth > BinaryPlistReader::kMaxDepth) {
         setError(error, QStringLiteral("Property list nested too deeply"));
         return {};
     }
@@ -70,7 +72,8 @@ QVariant toVariant(plist_t node, int depth, QString* error)
     case PLIST_DATE: {
         int32_t seconds = 0, micros = 0;
         plist_get_date_val(node, &seconds, &micros);
-        const qint64 ms = (kEpoch2001 + qint64(seconds)) * 1000 + qint64(micros) / 1000;
+        // Rounded: the binary reader truncates the stored double, so .535 arrives as 534999 µs.
+        const qint64 ms = (kEpoch2001 + qint64(seconds)) * 1000 + std::llround(double(micros) / 1000.0);
         return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
     }
     case PLIST_UID: {
@@ -173,7 +176,7 @@ plist_t fromDate(const QDateTime& date, QString* error)
 
 plist_t fromVariant(const QVariant& value, int depth, QString* error)
 {
-    if (depth > BinaryPlistCheck::kMaxDepth) {
+    if (depth > BinaryPlistReader::kMaxDepth) {
         setError(error, QStringLiteral("Property list nested too deeply"));
         return nullptr;
     }
@@ -238,14 +241,10 @@ QVariant PropertyList::read(const QByteArray& data, QString* error)
         setError(error, QStringLiteral("The property list is too large"));
         return {};
     }
+    if (data.startsWith("bplist"))
+        return BinaryPlistReader::read(data, error);
     plist_t root = nullptr;
-    if (data.startsWith("bplist")) {
-        if (!BinaryPlistCheck::isValid(data, error))
-            return {};
-        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    } else {
-        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
-    }
+    plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     if (!root) {
         setError(error, QStringLiteral("The data is not a property list"));
         return {};
@@ -275,6 +274,8 @@ QVariant PropertyList::readFile(const QString& path, QString* error)
 
 QByteArray PropertyList::write(const QVariant& value, Format format, QString* error)
 {
+    if (format == Format::Binary)
+        return BinaryPlistWriter::write(value, error);
     plist_t root = fromVariant(value, 0, error);
     if (!root)
         return {};
@@ -282,17 +283,10 @@ QByteArray PropertyList::write(const QVariant& value, Format format, QString* er
     char* bytes = nullptr;
     uint32_t length = 0;
     QByteArray result;
-    if (format == Format::Xml) {
-        plist_to_xml(root, &bytes, &length);
-        if (bytes)
-            result = QByteArray(bytes, qsizetype(length));
-        plist_to_xml_free(bytes);
-    } else {
-        plist_to_bin(root, &bytes, &length);
-        if (bytes)
-            result = QByteArray(bytes, qsizetype(length));
-        plist_to_bin_free(bytes);
-    }
+    plist_to_xml(root, &bytes, &length);
+    if (bytes)
+        result = QByteArray(bytes, qsizetype(length));
+    plist_to_xml_free(bytes);
     if (result.isEmpty())
         setError(error, QStringLiteral("Could not write the property list"));
     return result;

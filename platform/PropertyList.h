@@ -15,10 +15,11 @@ struct PropertyListUid {
 
 // Property lists (XML or binary) as Qt values. Dictionaries become QVariantMap,
 // arrays QVariantList, strings QString, integers qint64, reals double, booleans
-// bool, dates QDateTime (UTC), data QByteArray and UIDs PropertyListUid. Reading
-// treats its input as untrusted: any fault gives an invalid QVariant and a
-// message, never a crash. Dates are held to whole microseconds between the years
-// 1933 and 2069 (the range the binary form's reader can carry).
+// bool, dates QDateTime (UTC) and data QByteArray; UIDs (binary only)
+// PropertyListUid. Reading treats its input as untrusted: any fault gives an
+// invalid QVariant and a message, never a crash. The binary form is read and
+// written by our own code and keeps dates to the millisecond; the XML form goes
+// through libplist, which keeps whole seconds between the years 1933 and 2069.
 class PropertyList {
 public:
     enum class Format { Xml, Binary };

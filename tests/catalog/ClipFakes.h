@@ -29,7 +29,10 @@ public:
     QString uniqueId() override { return id; }
     QString name() const override { return keywordName; }
     std::shared_ptr<RQClipKeyword> parentKeyword() const override { return parent; }
-    void setUndoManager(const std::shared_ptr<platform::UndoManager>& manager) override { undoManager = manager; }
+    void setUndoManager(const std::shared_ptr<platform::UndoManager>& manager) override
+    {
+        undoManager = manager;
+    }
 
     QString id;
     QString keywordName;

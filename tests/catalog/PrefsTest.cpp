@@ -93,9 +93,21 @@ TEST_F(PrefsTest, SettersAnnounceExactlyTheChangesOthersFollow)
         std::function<void(Prefs&)> action;
         QStringList expected;
     } cases[] = {
-        {"same display size", [](Prefs& p) { p.setDisplayClipImageSize({120, 90}); }, {}},
-        {"new display size", [](Prefs& p) { p.setDisplayClipImageSize({160, 120}); }, {"DisplayClipImageSize"}},
-        {"new contact size", [](Prefs& p) { p.setContactSheetClipImageSize({240, 180}); }, {"ContactSheetClipImageSize"}},
+        {"same display size",
+         [](Prefs& p) {
+             p.setDisplayClipImageSize({120, 90});
+         },
+         {}},
+        {"new display size",
+         [](Prefs& p) {
+             p.setDisplayClipImageSize({160, 120});
+         },
+         {"DisplayClipImageSize"}},
+        {"new contact size",
+         [](Prefs& p) {
+             p.setContactSheetClipImageSize({240, 180});
+         },
+         {"ContactSheetClipImageSize"}},
         {"badge already off", [](Prefs& p) { p.setKeywordClipBadgeVisible(false); }, {}},
         {"badge on", [](Prefs& p) { p.setKeywordClipBadgeVisible(true); }, {"ClipBadgeVisibility"}},
         {"badge on again", [](Prefs& p) { p.setKeywordClipBadgeVisible(true); }, {}},
@@ -103,7 +115,8 @@ TEST_F(PrefsTest, SettersAnnounceExactlyTheChangesOthersFollow)
         {"capture folder empty", [](Prefs& p) { p.setCaptureFolderPath(QString()); }, {}},
         {"capture folder", [](Prefs& p) { p.setCaptureFolderPath("/srv/capture"); }, {"CaptureFolderPath"}},
         {"inspector unchanged", [](Prefs& p) { p.setInspectorFloatsAboveOtherWindows(false); }, {}},
-        {"inspector floats", [](Prefs& p) { p.setInspectorFloatsAboveOtherWindows(true); },
+        {"inspector floats",
+         [](Prefs& p) { p.setInspectorFloatsAboveOtherWindows(true); },
          {"InspectorFlaotsAboveOtherWindows"}},
         {"display mode", [](Prefs& p) { p.setClipDisplayMode("Detail"); }, {"ClipDisplayMode"}},
         {"display mode again", [](Prefs& p) { p.setClipDisplayMode("Detail"); }, {"ClipDisplayMode"}},
@@ -127,7 +140,10 @@ TEST_F(PrefsTest, StoredValuesReadThroughTheirRules)
     const struct {
         const char* stored;
         QSize expected;
-    } sizes[] = {{"{500, 10}", {320, 30}}, {"{20, 300}", {40, 240}}, {"no size", {40, 30}}, {"{200.4, 150}", {200, 150}}};
+    } sizes[] = {{"{500, 10}", {320, 30}},
+                 {"{20, 300}", {40, 240}},
+                 {"no size", {40, 30}},
+                 {"{200.4, 150}", {200, 150}}};
     for (const auto& s : sizes) {
         defaults->setString(s.stored, PrefsKey::DisplayClipImageSize);
         EXPECT_EQ(prefs->displayClipImageSize(), s.expected) << s.stored;

@@ -1,4 +1,8 @@
 #include "catalog/RQTimecode.h"
+#include "catalog/RQTimecodeObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/PropertyList.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +51,31 @@ TEST(RQTimecode, TextsPadToTwoDigits)
     timecode.reset();
     EXPECT_EQ(timecode, RQTimecode());
     EXPECT_EQ(copy.timecodeString(), "01:02:03;04");
+}
+
+TEST(RQTimecode, ArchiveRoundTripUnderItsFourKeys)
+{
+    RQTimecodeObject::registerArchiveClass();
+    QString error;
+    const QByteArray data =
+        platform::KeyedArchiver::archivedData(RQTimecodeObject::make(RQTimecode(1, 2, 3, -1)), &error);
+    ASSERT_FALSE(data.isEmpty()) << error.toStdString();
+
+    // The object dictionary holds exactly the four keys as integers.
+    const QVariantList objects = platform::PropertyList::read(data).toMap().value("$objects").toList();
+    bool found = false;
+    for (const QVariant& object : objects) {
+        const QVariantMap map = object.toMap();
+        if (!map.contains("timecode-hours"))
+            continue;
+        found = true;
+        EXPECT_EQ(map.value("timecode-frames").toLongLong(), -1);
+        EXPECT_EQ(map.value("timecode-minutes").toLongLong(), 2);
+        EXPECT_EQ(map.value("timecode-seconds").toLongLong(), 3);
+    }
+    EXPECT_TRUE(found);
+
+    const auto back = RQTimecodeObject::timecodeOf(platform::KeyedUnarchiver::unarchiveObject(data, &error));
+    ASSERT_TRUE(back.has_value()) << error.toStdString();
+    EXPECT_EQ(*back, RQTimecode(1, 2, 3, -1));
 }

@@ -19,7 +19,8 @@ namespace {
 // Notices still queued from earlier work are delivered before counting starts.
 struct NoticeCounter {
     NoticeCounter()
-        : flushed((rqtest::endPass(), true)), token(platform::NotificationCenter::defaultCenter().addObserver(
+        : flushed((rqtest::endPass(), true)),
+          token(platform::NotificationCenter::defaultCenter().addObserver(
               RQNotice::VideoClipDidChange, [this](const platform::Notification& notice) {
                   ++count;
                   changeType = notice.userInfo.value(RQChangeType::Key).toString();
@@ -36,8 +37,8 @@ struct SetterCase {
     const char* name;
     std::function<void(RQVideoClip&)> set;
     std::function<QVariant(const RQVideoClip&)> read;
-    bool gated;                       // ignored while the tape is not editable
-    std::optional<QString> undoName;  // none: registers no undo; empty: an unnamed step
+    bool gated;                      // ignored while the tape is not editable
+    std::optional<QString> undoName; // none: registers no undo; empty: an unnamed step
     bool notice;
     QString changeType;
 };
@@ -60,54 +61,156 @@ std::vector<SetterCase> setterCases()
 {
     const QString unnamed;
     return {
-        {"name", [](RQVideoClip& c) { c.setName("Beach"); }, [](const RQVideoClip& c) { return QVariant(c.name()); },
-         true, QString("Clip Name Change"), true, {}},
-        {"duration", [](RQVideoClip& c) { c.setDurationInSeconds(12.5f); },
-         [](const RQVideoClip& c) { return QVariant(c.durationInSeconds()); }, true, unnamed, true, {}},
-        {"date recorded", [](RQVideoClip& c) { c.setDateRecorded(kDate); },
-         [](const RQVideoClip& c) { return QVariant(c.dateRecorded()); }, true, QString("Date Recorded Change"), true, {}},
-        {"date accuracy", [](RQVideoClip& c) { c.setAnalogDateAccuracy(RQAnalogDateAccuracy("Month", 2)); },
-         [](const RQVideoClip& c) { return QVariant(c.analogDateAccuracyValue()); }, true,
-         QString("Date Accuracy Change"), true, {}},
-        {"date imported", [](RQVideoClip& c) { c.setDateImported(kDate); },
-         [](const RQVideoClip& c) { return QVariant(c.dateImported()); }, true, std::nullopt, true, {}},
-        {"date from DV", [](RQVideoClip& c) { c.setDateCameFromDVFootage(true); },
-         [](const RQVideoClip& c) { return QVariant(c.dateCameFromDVFootage()); }, true, std::nullopt, false, {}},
-        {"size", [](RQVideoClip& c) { c.setSizeInBytes(5'000'000'000); },
-         [](const RQVideoClip& c) { return QVariant(c.sizeInBytes()); }, true, std::nullopt, true, {}},
-        {"image", [](RQVideoClip& c) { c.setClipImage(thumbnail()); },
-         [](const RQVideoClip& c) { return QVariant(c.clipImage().size()); }, true, QString("Clip Image Change"),
-         false, {}},
-        {"description", [](RQVideoClip& c) { c.setClipDescription("Waves"); },
-         [](const RQVideoClip& c) { return QVariant(c.clipDescription()); }, true,
-         QString("Clip Description Change"), true, {}},
+        {"name",
+         [](RQVideoClip& c) { c.setName("Beach"); },
+         [](const RQVideoClip& c) { return QVariant(c.name()); },
+         true,
+         QString("Clip Name Change"),
+         true,
+         {}},
+        {"duration",
+         [](RQVideoClip& c) { c.setDurationInSeconds(12.5f); },
+         [](const RQVideoClip& c) { return QVariant(c.durationInSeconds()); },
+         true,
+         unnamed,
+         true,
+         {}},
+        {"date recorded",
+         [](RQVideoClip& c) { c.setDateRecorded(kDate); },
+         [](const RQVideoClip& c) { return QVariant(c.dateRecorded()); },
+         true,
+         QString("Date Recorded Change"),
+         true,
+         {}},
+        {"date accuracy",
+         [](RQVideoClip& c) { c.setAnalogDateAccuracy(RQAnalogDateAccuracy("Month", 2)); },
+         [](const RQVideoClip& c) { return QVariant(c.analogDateAccuracyValue()); },
+         true,
+         QString("Date Accuracy Change"),
+         true,
+         {}},
+        {"date imported",
+         [](RQVideoClip& c) { c.setDateImported(kDate); },
+         [](const RQVideoClip& c) { return QVariant(c.dateImported()); },
+         true,
+         std::nullopt,
+         true,
+         {}},
+        {"date from DV",
+         [](RQVideoClip& c) { c.setDateCameFromDVFootage(true); },
+         [](const RQVideoClip& c) { return QVariant(c.dateCameFromDVFootage()); },
+         true,
+         std::nullopt,
+         false,
+         {}},
+        {"size",
+         [](RQVideoClip& c) { c.setSizeInBytes(5'000'000'000); },
+         [](const RQVideoClip& c) { return QVariant(c.sizeInBytes()); },
+         true,
+         std::nullopt,
+         true,
+         {}},
+        {"image",
+         [](RQVideoClip& c) { c.setClipImage(thumbnail()); },
+         [](const RQVideoClip& c) { return QVariant(c.clipImage().size()); },
+         true,
+         QString("Clip Image Change"),
+         false,
+         {}},
+        {"description",
+         [](RQVideoClip& c) { c.setClipDescription("Waves"); },
+         [](const RQVideoClip& c) { return QVariant(c.clipDescription()); },
+         true,
+         QString("Clip Description Change"),
+         true,
+         {}},
         {"anamorphic", [](RQVideoClip& c) { c.setAnamorphic(true); },
          [](const RQVideoClip& c) { return QVariant(c.isAnamorphic()); }, true, std::nullopt, true,
          RQChangeType::VideoClipAnamorphicChanged},
-        {"preview extension", [](RQVideoClip& c) { c.setCompressedMovieExtension("mp4"); },
-         [](const RQVideoClip& c) { return QVariant(c.compressedMovieExtension()); }, false, std::nullopt, true, {}},
-        {"clip type", [](RQVideoClip& c) { c.setClipType(2); },
-         [](const RQVideoClip& c) { return QVariant(c.clipType()); }, false, std::nullopt, true, {}},
-        {"timecode in", [](RQVideoClip& c) { c.setTimecodeIn(RQTimecode(1, 2, 3, 4)); },
-         [](const RQVideoClip& c) { return QVariant(timecodeText(c.timecodeIn())); }, true, unnamed, false, {}},
-        {"timecode out", [](RQVideoClip& c) { c.setTimecodeOut(RQTimecode(1, 2, 3, 4)); },
-         [](const RQVideoClip& c) { return QVariant(timecodeText(c.timecodeOut())); }, true, unnamed, false, {}},
-        {"offset", [](RQVideoClip& c) { c.setOffset(1LL << 40); },
-         [](const RQVideoClip& c) { return QVariant(c.offset()); }, true, unnamed, false, {}},
-        {"movie duration", [](RQVideoClip& c) { c.setDurationInMovieTime(90000); },
-         [](const RQVideoClip& c) { return QVariant(c.durationInMovieTime()); }, true, unnamed, false, {}},
-        {"offset in frames", [](RQVideoClip& c) { c.setOffsetInFrames(0); },
-         [](const RQVideoClip& c) { return QVariant(c.offsetInFrames()); }, true, unnamed, false, {}},
-        {"frames", [](RQVideoClip& c) { c.setDurationInFrames(300); },
-         [](const RQVideoClip& c) { return QVariant(c.durationInFrames()); }, true, unnamed, false, {}},
-        {"split", [](RQVideoClip& c) { c.setHasBeenSplit(true); },
-         [](const RQVideoClip& c) { return QVariant(c.hasBeenSplit()); }, true, unnamed, false, {}},
-        {"captured", [](RQVideoClip& c) { c.setWasCaptured(true); },
-         [](const RQVideoClip& c) { return QVariant(c.wasCaptured()); }, true, std::nullopt, false, {}},
-        {"import ordering", [](RQVideoClip& c) { c.setImportOrdering(7); },
-         [](const RQVideoClip& c) { return QVariant(c.importOrdering()); }, false, std::nullopt, false, {}},
-        {"clip number", [](RQVideoClip& c) { c.setUniqueId("00000042"); },
-         [](const RQVideoClip& c) { return QVariant(c.uniqueId()); }, false, std::nullopt, false, {}},
+        {"preview extension",
+         [](RQVideoClip& c) { c.setCompressedMovieExtension("mp4"); },
+         [](const RQVideoClip& c) { return QVariant(c.compressedMovieExtension()); },
+         false,
+         std::nullopt,
+         true,
+         {}},
+        {"clip type",
+         [](RQVideoClip& c) { c.setClipType(2); },
+         [](const RQVideoClip& c) { return QVariant(c.clipType()); },
+         false,
+         std::nullopt,
+         true,
+         {}},
+        {"timecode in",
+         [](RQVideoClip& c) { c.setTimecodeIn(RQTimecode(1, 2, 3, 4)); },
+         [](const RQVideoClip& c) { return QVariant(timecodeText(c.timecodeIn())); },
+         true,
+         unnamed,
+         false,
+         {}},
+        {"timecode out",
+         [](RQVideoClip& c) { c.setTimecodeOut(RQTimecode(1, 2, 3, 4)); },
+         [](const RQVideoClip& c) { return QVariant(timecodeText(c.timecodeOut())); },
+         true,
+         unnamed,
+         false,
+         {}},
+        {"offset",
+         [](RQVideoClip& c) { c.setOffset(1LL << 40); },
+         [](const RQVideoClip& c) { return QVariant(c.offset()); },
+         true,
+         unnamed,
+         false,
+         {}},
+        {"movie duration",
+         [](RQVideoClip& c) { c.setDurationInMovieTime(90000); },
+         [](const RQVideoClip& c) { return QVariant(c.durationInMovieTime()); },
+         true,
+         unnamed,
+         false,
+         {}},
+        {"offset in frames",
+         [](RQVideoClip& c) { c.setOffsetInFrames(0); },
+         [](const RQVideoClip& c) { return QVariant(c.offsetInFrames()); },
+         true,
+         unnamed,
+         false,
+         {}},
+        {"frames",
+         [](RQVideoClip& c) { c.setDurationInFrames(300); },
+         [](const RQVideoClip& c) { return QVariant(c.durationInFrames()); },
+         true,
+         unnamed,
+         false,
+         {}},
+        {"split",
+         [](RQVideoClip& c) { c.setHasBeenSplit(true); },
+         [](const RQVideoClip& c) { return QVariant(c.hasBeenSplit()); },
+         true,
+         unnamed,
+         false,
+         {}},
+        {"captured",
+         [](RQVideoClip& c) { c.setWasCaptured(true); },
+         [](const RQVideoClip& c) { return QVariant(c.wasCaptured()); },
+         true,
+         std::nullopt,
+         false,
+         {}},
+        {"import ordering",
+         [](RQVideoClip& c) { c.setImportOrdering(7); },
+         [](const RQVideoClip& c) { return QVariant(c.importOrdering()); },
+         false,
+         std::nullopt,
+         false,
+         {}},
+        {"clip number",
+         [](RQVideoClip& c) { c.setUniqueId("00000042"); },
+         [](const RQVideoClip& c) { return QVariant(c.uniqueId()); },
+         false,
+         std::nullopt,
+         false,
+         {}},
     };
 }
 
@@ -125,7 +228,7 @@ TEST(RQVideoClipEdit, EverySetterFollowsItsRule)
             c.set(*locked.clip);
             rqtest::endPass();
             EXPECT_EQ(c.read(*locked.clip) == initial, c.gated);
-            if (c.gated) {  // the others change even there
+            if (c.gated) { // the others change even there
                 EXPECT_FALSE(locked.undo->canUndo());
                 EXPECT_EQ(notices.count, 0);
             }
@@ -158,7 +261,7 @@ TEST(RQVideoClipEdit, EverySetterFollowsItsRule)
         } else {
             EXPECT_FALSE(a.undo->canUndo());
         }
-        rqtest::endPass();  // delivers the notices of undo and redo here
+        rqtest::endPass(); // delivers the notices of undo and redo here
     }
 }
 
@@ -221,17 +324,17 @@ TEST(RQVideoClipEdit, FileWorkFollowsTheEdits)
 {
     cliptest::InstalledFiles installed;
     AdoptedClip a;
-    EXPECT_EQ(a.clip->filesystemName(), "Clip 1");  // named when adopted
+    EXPECT_EQ(a.clip->filesystemName(), "Clip 1"); // named when adopted
     a.clip->setVideoSource(a.tape);
-    EXPECT_EQ(a.clip->filesystemName(), "Clip 1");  // and only once
+    EXPECT_EQ(a.clip->filesystemName(), "Clip 1"); // and only once
     installed.files->calls.clear();
     a.clip->setName("Old");
     a.clip->setName("New");
     a.clip->setAnamorphic(true);
     a.clip->setClipImage(QImage(2, 2, QImage::Format_RGB32));
-    a.clip->setOffset(10);  // no notice: no metadata rewrite
-    EXPECT_EQ(installed.files->calls, (QStringList{"renamed  -> Old", "metadata", "renamed Old -> New", "metadata",
-                                                   "shape", "metadata", "image"}));
+    a.clip->setOffset(10); // no notice: no metadata rewrite
+    EXPECT_EQ(installed.files->calls, (QStringList{"renamed  -> Old", "metadata", "renamed Old -> New",
+                                                   "metadata", "shape", "metadata", "image"}));
 
     installed.files->previewSize = 4096;
     installed.files->thumbnail = QImage(8, 6, QImage::Format_RGB32);
@@ -239,7 +342,7 @@ TEST(RQVideoClipEdit, FileWorkFollowsTheEdits)
     EXPECT_EQ(a.clip->clipImage().size(), QSize(8, 6));
     EXPECT_EQ(a.clip->compressedSizeInBytes(), 4096u);
     installed.files->previewSize = 1;
-    EXPECT_EQ(a.clip->compressedSizeInBytes(), 4096u);  // cached
+    EXPECT_EQ(a.clip->compressedSizeInBytes(), 4096u); // cached
 }
 
 TEST(RQVideoClipEdit, GloballyUniqueIdIsMadeAndAnnouncedOnce)
@@ -269,13 +372,13 @@ TEST(RQVideoClipEdit, KeywordsWorkOnLockedTapesAsSingleUndoSteps)
     a.clip->addToKeywords("K3");
     a.clip->addToKeywords("K2");
     a.clip->addToKeywords("K2");
-    a.clip->addToKeywords("gone");  // no keyword has it: kept, but resolves to nothing
+    a.clip->addToKeywords("gone"); // no keyword has it: kept, but resolves to nothing
     rqtest::endPass();
     EXPECT_EQ(a.clip->keywordIds(), (QStringList{"K3", "K2", "gone"}));
     EXPECT_EQ(notices.changeType, RQChangeType::VideoClipKeywordsChanged);
     ASSERT_EQ(a.clip->keywords().size(), 2u);
     EXPECT_EQ(kids->undoManager, a.undo);
-    EXPECT_EQ(a.clip->keywordsForDisplay(), "Kids, Beach");  // the store's order
+    EXPECT_EQ(a.clip->keywordsForDisplay(), "Kids, Beach"); // the store's order
     EXPECT_TRUE(a.clip->hasKeyword(kids));
     EXPECT_FALSE(a.clip->hasKeyword(family));
     EXPECT_TRUE(a.clip->hasKeywordOrMatchesParent(family));

@@ -79,8 +79,8 @@ TEST(RQVideoClipTiming, OffsetsOrderByFramesOrByMovieTime)
 {
     auto byFrames = timedClip(2, 1, 900, 25);
     byFrames->setOffsetInFrames(0);
-    auto byTime = timedClip(2, 1, 100, 25);  // offset in frames -1: by movie time
-    auto laterByTime = timedClip(2, 1, (1LL << 33) + 5, 25);  // beyond 32 bits
+    auto byTime = timedClip(2, 1, 100, 25);                  // offset in frames -1: by movie time
+    auto laterByTime = timedClip(2, 1, (1LL << 33) + 5, 25); // beyond 32 bits
     auto earlierByTime = timedClip(2, 1, 5, 25);
     EXPECT_TRUE(byFrames->hasOffsetInFrames());
     EXPECT_FALSE(byTime->hasOffsetInFrames());
@@ -132,7 +132,7 @@ TEST(RQVideoClipTiming, TheClipOrderIsAStrictWeakOrder)
     }
     auto sorted = clips;
     std::sort(sorted.begin(), sorted.end(), RQVideoClip::lessByDateRecorded);
-    EXPECT_EQ(sorted.front(), clips[1]);  // same date: frame offset 3 before 5
+    EXPECT_EQ(sorted.front(), clips[1]); // same date: frame offset 3 before 5
     // Undated clips with the same creation date go by their original paths.
     EXPECT_EQ(clips[5]->compareVideoClip(*clips[4]), -1);
 }

@@ -86,6 +86,32 @@ TEST(PropertyList, ReadsHandWrittenXml)
     EXPECT_EQ(map.value("when").toDateTime(), QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::utc()));
 }
 
+TEST(PropertyList, BinaryDatesKeepMilliseconds)
+{
+    for (const QDateTime& date : {QDateTime(QDate(2007, 3, 14), QTime(15, 9, 26, 535), QTimeZone::utc()),
+                                  QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 500), QTimeZone::utc()),
+                                  QDateTime(QDate(1800, 1, 1), QTime(0, 0, 0, 1), QTimeZone::utc())}) {
+        const QByteArray bytes = PropertyList::write(QVariantList{date}, PropertyList::Format::Binary);
+        EXPECT_EQ(PropertyList::read(bytes).toList().value(0).toDateTime(), date)
+            << date.toString().toStdString();
+    }
+}
+
+TEST(PropertyList, EveryBinaryWriteKeepsItsOwnRealsAndDates)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QVariantList values{1.5 + i, QDateTime(QDate(2001 + i, 1, 1), QTime(0, 0), QTimeZone::utc()),
+                                  qint64(-1) - i, quint64(0xFFFFFFFFFFFFFFF0ULL)};
+        const QVariantList back =
+            PropertyList::read(PropertyList::write(values, PropertyList::Format::Binary)).toList();
+        ASSERT_EQ(back.size(), 4);
+        EXPECT_EQ(back[0].toDouble(), 1.5 + i);
+        EXPECT_EQ(back[1].toDateTime(), values[1].toDateTime());
+        EXPECT_EQ(back[2].toLongLong(), -1 - i);
+        EXPECT_EQ(quint64(back[3].toLongLong()), 0xFFFFFFFFFFFFFFF0ULL);
+    }
+}
+
 TEST(PropertyList, RefusesValuesItCannotHold)
 {
     QString error;
@@ -93,8 +119,9 @@ TEST(PropertyList, RefusesValuesItCannotHold)
         PropertyList::write(QVariantMap{{"size", QSize(1, 2)}}, PropertyList::Format::Xml, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(PropertyList::write(QDateTime(QDate(1800, 1, 1), QTime(0, 0), QTimeZone::utc()),
-                                    PropertyList::Format::Binary)
+                                    PropertyList::Format::Xml)
                     .isEmpty());
+    EXPECT_TRUE(PropertyList::write(QDateTime(), PropertyList::Format::Binary).isEmpty());
 }
 
 namespace {

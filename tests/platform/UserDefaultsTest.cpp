@@ -24,11 +24,21 @@ TEST(UserDefaults, BooleanTextsAndValuesParseByTheirMeaning)
         QVariant value;
         bool expected;
     } cases[] = {
-        {QStringLiteral("YES"), true},   {QStringLiteral("NO"), false},   {QStringLiteral(" yes "), true},
-        {QStringLiteral("no"), false},   {QStringLiteral("true"), true},  {QStringLiteral("FALSE"), false},
-        {QStringLiteral("1"), true},     {QStringLiteral("0"), false},    {QStringLiteral(""), false},
-        {QStringLiteral("maybe"), false}, {true, true},                   {false, false},
-        {qint64(0), false},              {qint64(2), true},               {QVariant(), false},
+        {QStringLiteral("YES"), true},
+        {QStringLiteral("NO"), false},
+        {QStringLiteral(" yes "), true},
+        {QStringLiteral("no"), false},
+        {QStringLiteral("true"), true},
+        {QStringLiteral("FALSE"), false},
+        {QStringLiteral("1"), true},
+        {QStringLiteral("0"), false},
+        {QStringLiteral(""), false},
+        {QStringLiteral("maybe"), false},
+        {true, true},
+        {false, false},
+        {qint64(0), false},
+        {qint64(2), true},
+        {QVariant(), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UserDefaults::parseBool(c.value), c.expected) << c.value.toString().toStdString();

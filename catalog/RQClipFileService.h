@@ -9,8 +9,8 @@
 // once; a tape rename queues the rewrites on RQMetadataManager.
 class RQClipFileService : public RQClipFileOperations, public RQTapeClipFiles {
 public:
-    // Installs one instance into both seams, keeping the clip services'
-    // other members.
+    // Installs one instance into both seams (keeping the clip services'
+    // other members) and the catalog's start-up check of metadata files.
     static void install();
 
     // --- RQClipFileOperations

@@ -7,6 +7,7 @@
 #include "catalog/RQVideoSource.h"
 #include "catalog/ZRFileUtilities.h"
 #include "platform/FileCreationDate.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,7 +277,7 @@ void RQClipFiles::deleteOriginalDVClip(const std::shared_ptr<RQVideoClip>& clip)
     const QString path = pathToOriginalClip(*clip);
     if (QFileInfo(path).suffix() != QLatin1String("dv") || !QFileInfo(path).isFile())
         return;
-    if (!QFile::moveToTrash(path)) {
+    if (!platform::Trash::moveToTrash(path)) {
         console(QStringLiteral("Failed to recycle original DV clip at %1").arg(path));
         return;
     }

@@ -33,5 +33,6 @@ public:
     void removeMetadataFile(const std::shared_ptr<RQVideoClip>& clip) override;
     void videoSourcePathWasSet(const std::shared_ptr<RQVideoClip>& clip) override;
     void deleteOriginalDVClip(const std::shared_ptr<RQVideoClip>& clip) override;
-    bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip, const QString& folder) override;
+    bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip,
+                                           const QString& folder) override;
 };

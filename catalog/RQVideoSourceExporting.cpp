@@ -60,7 +60,8 @@ const QMap<QString, Getter>& getters()
              const auto* tape = dynamic_cast<const RQVideoTape*>(&t);
              return tape ? tape->internalTapeType() : QString(QLatin1String(""));
          }},
-        {QStringLiteral("allClipsImportedString"), [](RQVideoSource& t) { return E::allClipsImportedString(t); }},
+        {QStringLiteral("allClipsImportedString"),
+         [](RQVideoSource& t) { return E::allClipsImportedString(t); }},
         {QStringLiteral("firstClipDateRecordedString"),
          [](RQVideoSource& t) { return E::firstClipDateRecordedString(t); }},
         {QStringLiteral("lastClipDateRecordedString"),

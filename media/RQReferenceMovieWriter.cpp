@@ -79,11 +79,16 @@ struct DVKind {
 std::optional<DVKind> dvKindForFrameSize(qint32 size)
 {
     switch (size) {
-    case 144000: return DVKind{"dvcp", 720, 576};
-    case 120000: return DVKind{"dvc ", 720, 480};
-    case 288000: return DVKind{"dv5p", 720, 576};
-    case 240000: return DVKind{"dv5n", 720, 480};
-    default: return std::nullopt;
+    case 144000:
+        return DVKind{"dvcp", 720, 576};
+    case 120000:
+        return DVKind{"dvc ", 720, 480};
+    case 288000:
+        return DVKind{"dv5p", 720, 576};
+    case 240000:
+        return DVKind{"dv5n", 720, 480};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -115,7 +120,8 @@ std::optional<Reference> referenceFor(const QString& target, const QString& movi
     // Readers take ':' for a folder separator and refuse ".." below the common folder.
     const QString joined = down.join(QLatin1Char('/'));
     if (joined.contains(QLatin1Char(':')) || joined.contains(QLatin1String(".."))) {
-        setError(error, QStringLiteral("'%1' cannot be referred to: its name holds ':' or '..'").arg(targetPath));
+        setError(error,
+                 QStringLiteral("'%1' cannot be referred to: its name holds ':' or '..'").arg(targetPath));
         return std::nullopt;
     }
     Reference reference;
@@ -131,22 +137,22 @@ std::optional<Reference> referenceFor(const QString& target, const QString& movi
 QByteArray aliasRecord(const Reference& reference)
 {
     Boxes a;
-    a.u32(0);      // user type
-    a.u16(0);      // record size, set below
-    a.u16(2);      // version
-    a.u16(0);      // kind: file
+    a.u32(0);         // user type
+    a.u16(0);         // record size, set below
+    a.u16(2);         // version
+    a.u16(0);         // kind: file
     a.pascal({}, 28); // volume name
-    a.u32(0);      // volume creation date
+    a.u32(0);         // volume creation date
     a.fourcc("H+\0\0");
-    a.u32(0);      // parent folder id
+    a.u32(0); // parent folder id
     a.pascal(reference.fileName, 64);
-    a.u32(0);      // file number
-    a.u32(0);      // file creation date
+    a.u32(0);         // file number
+    a.u32(0);         // file creation date
     a.fourcc("dvc!"); // file type
     a.fourcc("TVOD"); // file creator
     a.u16(reference.levelsFrom);
     a.u16(reference.levelsTo);
-    a.zeros(16);   // volume attributes, file system id, reserved
+    a.zeros(16); // volume attributes, file system id, reserved
     auto extra = [&a](quint16 type, const QByteArray& value) {
         a.u16(type);
         a.u16(quint16(value.size()));
@@ -179,10 +185,10 @@ void writeSampleTable(Boxes& b, const Tables& t, const DVKind& kind, bool sound)
     if (sound) {
         b.open("dvca");
         b.zeros(6);
-        b.u16(1);       // data reference index
+        b.u16(1);                     // data reference index
         b.u16(0), b.u16(0), b.u32(0); // version, revision, vendor
-        b.u16(2);       // channels
-        b.u16(16);      // bits per sample
+        b.u16(2);                     // channels
+        b.u16(16);                    // bits per sample
         b.u16(0), b.u16(0);
         b.u32(48000u << 16);
         b.close();
@@ -216,7 +222,8 @@ void writeSampleTable(Boxes& b, const Tables& t, const DVKind& kind, bool sound)
     b.close();
 
     b.openFull("stsz");
-    const bool uniform = std::all_of(t.sizes.begin(), t.sizes.end(), [&](qint32 s) { return s == t.sizes.front(); });
+    const bool uniform =
+        std::all_of(t.sizes.begin(), t.sizes.end(), [&](qint32 s) { return s == t.sizes.front(); });
     b.u32(uniform ? quint32(t.sizes.front()) : 0);
     b.u32(quint32(t.sizes.size()));
     if (!uniform) {
@@ -225,7 +232,8 @@ void writeSampleTable(Boxes& b, const Tables& t, const DVKind& kind, bool sound)
     }
     b.close();
 
-    const bool wide = std::any_of(t.offsets.begin(), t.offsets.end(), [](qint64 o) { return o > 0xFFFFFFFFLL; });
+    const bool wide =
+        std::any_of(t.offsets.begin(), t.offsets.end(), [](qint64 o) { return o > 0xFFFFFFFFLL; });
     b.openFull(wide ? "co64" : "stco");
     b.u32(quint32(t.offsets.size()));
     for (qint64 offset : t.offsets) {
@@ -312,9 +320,9 @@ bool positionsAreInFile(const RQMovie& movie, const QString& path, QString* erro
         return false;
     }
     const QByteArray stored = file.read(bytes->size());
-    if (stored.size() != bytes->size()
-        || !std::equal(bytes->bytes().begin(), bytes->bytes().end(),
-                       reinterpret_cast<const std::uint8_t*>(stored.constData()))) {
+    if (stored.size() != bytes->size() ||
+        !std::equal(bytes->bytes().begin(), bytes->bytes().end(),
+                    reinterpret_cast<const std::uint8_t*>(stored.constData()))) {
         setError(error, QStringLiteral("%1: the movie's samples are not stored in this file").arg(path));
         return false;
     }

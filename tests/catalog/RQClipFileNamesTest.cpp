@@ -9,14 +9,10 @@ using namespace clipfilestest;
 TEST(RQClipFileNames, ReferenceMovieNamesStayInsideTheirFolder)
 {
     const std::vector<std::pair<QString, QString>> cases = {
-        {"Beach", "Beach"},
-        {"a/b", "a-b"},
-        {"", "(no name)"},
-        {".", "(no name)"},
-        {"..", "(no name)"},
-        {"/..", "-.."},
-        {"...", "..."},
-        {QString("..") + QChar(0) + "x", QString("..-x")},
+        {"Beach", "Beach"},  {"a/b", "a-b"},
+        {"", "(no name)"},   {".", "(no name)"},
+        {"..", "(no name)"}, {"/..", "-.."},
+        {"...", "..."},      {QString("..") + QChar(0) + "x", QString("..-x")},
     };
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(RQClipFileNames::referenceMovieName(name), expected) << name.toStdString();

@@ -182,8 +182,8 @@ TEST_F(ClipFilesTest, PlayRulesFollowThePreference)
         bool preference, original, preview, playsPreview;
     };
     const std::vector<Case> cases = {
-        {true, true, true, true},   {true, true, false, false}, {true, false, true, true},
-        {true, false, false, true}, {false, true, true, false}, {false, true, false, false},
+        {true, true, true, true},   {true, true, false, false},   {true, false, true, true},
+        {true, false, false, true}, {false, true, true, false},   {false, true, false, false},
         {false, false, true, true}, {false, false, false, false},
     };
     QTemporaryDir elsewhere;
@@ -212,8 +212,9 @@ TEST_F(ClipFilesTest, DeletingThePreviewAnnouncesIt)
     rqtest::endPass();
     QStringList changeTypes;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        RQNotice::VideoClipDidChange,
-        [&](const platform::Notification& n) { changeTypes << n.userInfo.value(RQChangeType::Key).toString(); });
+        RQNotice::VideoClipDidChange, [&](const platform::Notification& n) {
+            changeTypes << n.userInfo.value(RQChangeType::Key).toString();
+        });
     RQClipFiles::deleteCompressedMovieImmediately(clip);
     rqtest::endPass();
     EXPECT_FALSE(RQClipFiles::hasClipBeenCompressed(*clip));

@@ -10,8 +10,10 @@ TEST_F(ClipFilesTest, EveryFieldOfEveryTableHasAText)
 {
     const auto clip = addClip("Beach");
     const std::vector<std::pair<const QStringList*, const QMap<QString, QString>*>> clipTables = {
-        {&RQVideoClipExporting::userReadableExportKeys(), &RQVideoClipExporting::userReadableExportKeyPathsByKey()},
-        {&RQVideoClipExporting::userReadableBCLExportKeys(), &RQVideoClipExporting::userReadableBCLExportKeyPathsByKey()},
+        {&RQVideoClipExporting::userReadableExportKeys(),
+         &RQVideoClipExporting::userReadableExportKeyPathsByKey()},
+        {&RQVideoClipExporting::userReadableBCLExportKeys(),
+         &RQVideoClipExporting::userReadableBCLExportKeyPathsByKey()},
         {&RQVideoClipExporting::userReadableContactSheetKeys(),
          &RQVideoClipExporting::userReadableContactSheetKeyPathsByKey()},
     };
@@ -19,7 +21,8 @@ TEST_F(ClipFilesTest, EveryFieldOfEveryTableHasAText)
         EXPECT_EQ(keys->size(), paths->size());
         for (const QString& key : *keys) {
             ASSERT_TRUE(paths->contains(key)) << key.toStdString();
-            EXPECT_FALSE(RQVideoClipExporting::valueForKeyPath(*clip, paths->value(key)).isNull()) << key.toStdString();
+            EXPECT_FALSE(RQVideoClipExporting::valueForKeyPath(*clip, paths->value(key)).isNull())
+                << key.toStdString();
         }
     }
     EXPECT_EQ(RQVideoClipExporting::userReadableExportKeys().size(), 18);

@@ -51,7 +51,8 @@ TEST(RQMetadataManager, WritesAFewClipsPerHalfSecond)
 {
     ManualClock clock;
     Recorder recorder;
-    RQMetadataManager manager(nullptr, clock.scheduler(), recorder.writer("rewrite"), recorder.writer("missing"));
+    RQMetadataManager manager(nullptr, clock.scheduler(), recorder.writer("rewrite"),
+                              recorder.writer("missing"));
     std::vector<RQVideoClipPtr> clips;
     for (int i = 0; i < 12; ++i)
         clips.push_back(tapetest::makeClip(QString::number(i)));
@@ -89,10 +90,12 @@ TEST_F(ClipFilesTest, StartUpCheckRewritesTheFirstTapeOnceThenOnlyMissingFiles)
 
     ManualClock clock;
     Recorder recorder;
-    RQMetadataManager manager(t.catalog, clock.scheduler(), recorder.writer("rewrite"), recorder.writer("missing"));
+    RQMetadataManager manager(t.catalog, clock.scheduler(), recorder.writer("rewrite"),
+                              recorder.writer("missing"));
     manager.checkAllClipsForMetafileExistance();
     EXPECT_TRUE(QFileInfo(t.tape->metadataStoragePath()).isDir());
-    EXPECT_TRUE(platform::UserDefaults::standardUserDefaults().boolForKey(RQMetadataManager::RewrittenFlagKey));
+    EXPECT_TRUE(
+        platform::UserDefaults::standardUserDefaults().boolForKey(RQMetadataManager::RewrittenFlagKey));
     while (clock.fire()) {
     }
     EXPECT_EQ(recorder.writes, (QStringList{"rewrite A", "missing B"}));
@@ -113,8 +116,8 @@ TEST_F(ClipFilesTest, TapeRenameRewritesItsClipsFromTheQueue)
     // The shared queue runs on the application's timer.
     QElapsedTimer waited;
     waited.start();
-    while (platform::PropertyList::readFile(path).toMap().value("videoTapeName") != "Holiday"
-           && waited.elapsed() < 5000)
+    while (platform::PropertyList::readFile(path).toMap().value("videoTapeName") != "Holiday" &&
+           waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(platform::PropertyList::readFile(path).toMap().value("videoTapeName"), QString("Holiday"));
 }

@@ -1,10 +1,10 @@
 // A clip's movies: its segment of the DV file, thumbnails from its first
 // frame, and reference movies named after it.
+#include "media/RQClipMovies.h"
 #include "catalog/Prefs.h"
 #include "catalog/RQClipFileService.h"
 #include "catalog/RQClipFiles.h"
 #include "catalog/RQVideoClipServices.h"
-#include "media/RQClipMovies.h"
 #include "platform/FileCreationDate.h"
 #include "tests/catalog/TapeFakes.h"
 #include "tests/support/dv/DVFixture.h"
@@ -18,7 +18,8 @@ namespace {
 QByteArray bytesOf(const RQMovie& movie, int number)
 {
     const auto bytes = movie.frameBytes(number);
-    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->bytes().data()), bytes->size()) : QByteArray();
+    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->bytes().data()), bytes->size())
+                 : QByteArray();
 }
 
 struct ClipMoviesTest : ::testing::Test {
@@ -89,7 +90,8 @@ TEST_F(ClipMoviesTest, ReferenceMoviesAreNamedAfterTheClipInTheirFolder)
 
     // Names the file system reserves stay inside the folder.
     clip->setName("..");
-    EXPECT_EQ(RQClipMovies::createRefMovieToDVClip(*clip), RQClipMovies::referenceMoviesFolder() + "/(no name)");
+    EXPECT_EQ(RQClipMovies::createRefMovieToDVClip(*clip),
+              RQClipMovies::referenceMoviesFolder() + "/(no name)");
     EXPECT_TRUE(QFileInfo(RQClipMovies::referenceMoviesFolder()).isDir());
 
     // A folder of the clip's name is left alone.

@@ -1,7 +1,7 @@
 // Reference movies: FFmpeg follows their data reference to the DV file, and
 // the frames (and DV audio) it reads are the segment's.
-#include "media/RQMovie.h"
 #include "media/RQReferenceMovieWriter.h"
+#include "media/RQMovie.h"
 #include "tests/support/dv/DVFixture.h"
 
 #include <QDir>
@@ -84,7 +84,9 @@ DVFixture fixture(DVStandard standard, int frames)
     DVFixture f;
     f.standard = standard;
     f.recordings = {{frames, {}, {}}};
-    f.patch = [pal = standard == DVStandard::PAL](int index, QByteArray& bytes) { addAudio(index, bytes, pal); };
+    f.patch = [pal = standard == DVStandard::PAL](int index, QByteArray& bytes) {
+        addAudio(index, bytes, pal);
+    };
     return f;
 }
 
@@ -142,14 +144,17 @@ TEST_P(ReferenceMovie, FFmpegReadsTheSegmentsFramesAndAudio)
     ASSERT_EQ(reopened->sampleCount(), 5);
     const auto bytes = reopened->frameBytes(5);
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes->bytes().data()), bytes->size()), expected.video[7]);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes->bytes().data()), bytes->size()),
+              expected.video[7]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ReferenceMovie,
                          testing::Values(Case{"PALRaw", DVStandard::PAL, false},
                                          Case{"NTSCRaw", DVStandard::NTSC, false},
                                          Case{"PALQuickTime", DVStandard::PAL, true}),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST(ReferenceMovieWriter, RefusesWhatItCannotReferTo)
 {
@@ -169,7 +174,8 @@ TEST(ReferenceMovieWriter, RefusesWhatItCannotReferTo)
     };
     const std::vector<Refusal> refusals = {
         {"an empty movie", RQMovie::create(25), dir.filePath("empty")},
-        {"a reference movie, whose frames lie elsewhere", RQMovie::open(dir.filePath("ref")), dir.filePath("ref2")},
+        {"a reference movie, whose frames lie elsewhere", RQMovie::open(dir.filePath("ref")),
+         dir.filePath("ref2")},
         {"a folder in the movie's place", movie, dir.path()},
     };
     for (const auto& r : refusals) {

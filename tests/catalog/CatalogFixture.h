@@ -15,6 +15,18 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
 namespace rqtest {
 
 inline QDateTime clipDate(int hour, int minute = 0)
@@ -75,7 +87,7 @@ struct CatalogFixture {
         for (int i = 0; i < clips; ++i)
             tape->addToClips(makeClip(QStringLiteral("%1 clip %2").arg(name).arg(i), clipDate(firstHour, i)));
         tape->save();
-        tape->enableSaveOnDidChangeAndSave(false);
+        tape->enableSaveOnDidChangeAndSave(true);
         catalog->ungroupedVideoSourceGroup()->addToVideoSources(tape);
         finishPass();
         return tape;

@@ -14,7 +14,8 @@ namespace {
 
 int countClips(const RQVideoClipList& clips, bool (*test)(const RQVideoClip&))
 {
-    return int(std::count_if(clips.begin(), clips.end(), [test](const RQVideoClipPtr& clip) { return clip && test(*clip); }));
+    return int(std::count_if(clips.begin(), clips.end(),
+                             [test](const RQVideoClipPtr& clip) { return clip && test(*clip); }));
 }
 
 // The file selected in a window whose root is the parent of its folder.

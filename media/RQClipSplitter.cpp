@@ -50,7 +50,8 @@ void markPreviewForRemoval(const std::shared_ptr<RQTapeCatalog>& catalog, const 
     else
         catalog->removeFromFilesToRemoveWhenQuitting(path);
     if (const auto undo = clip->undoManager())
-        undo->registerUndo(clip, [catalog, path, clip, mark] { markPreviewForRemoval(catalog, path, clip, !mark); });
+        undo->registerUndo(
+            clip, [catalog, path, clip, mark] { markPreviewForRemoval(catalog, path, clip, !mark); });
 }
 
 RQDVMovieInfo movieInfoOf(const RQVideoClip& clip)
@@ -84,7 +85,8 @@ std::optional<SplitPlan> planSplit(const RQVideoClip& clip, const RQMoviePtr& so
     const int f = RQDVMovieInfo(source).frameNumberForMovieTime(time);
     // A clip that has not been split plays its whole file, whatever it stores.
     if (clip.hasBeenSplit())
-        plan.frames = RQClipSplitter::frameSplit(clip.offsetInFrames(), clip.durationInFrames(), source->sampleCount(), f);
+        plan.frames = RQClipSplitter::frameSplit(clip.offsetInFrames(), clip.durationInFrames(),
+                                                 source->sampleCount(), f);
     else
         plan.frames = RQClipSplitter::frameSplit(-1, 0, source->sampleCount(), f);
     return plan.frames.newDuration > 0 ? std::optional(plan) : std::nullopt;
@@ -144,7 +146,8 @@ qint64 RQClipSplitter::convertTime(qint64 time, qint64 fromTimeScale, qint64 toT
     return qint64((__int128(time) * toTimeScale) / fromTimeScale);
 }
 
-RQVideoClipPtr RQClipSplitter::splitClip(const RQVideoClipPtr& clip, const RQMoviePtr& movie, qint64 splitTime)
+RQVideoClipPtr RQClipSplitter::splitClip(const RQVideoClipPtr& clip, const RQMoviePtr& movie,
+                                         qint64 splitTime)
 {
     if (!clip || !movie || !clip->isEditable() || !RQClipFiles::doesOriginalClipStillExist(*clip))
         return nullptr;
@@ -194,7 +197,8 @@ RQVideoClipPtr RQClipSplitter::splitClip(const RQVideoClipPtr& clip, const RQMov
                 markPreviewForRemoval(catalog, previewPath, clip, true);
         }
     } catch (const std::exception& error) {
-        RQMediaEnvironment::console(QStringLiteral("Splitting the clip %1 failed: %2").arg(clip->name(), QString::fromUtf8(error.what())));
+        RQMediaEnvironment::console(QStringLiteral("Splitting the clip %1 failed: %2")
+                                        .arg(clip->name(), QString::fromUtf8(error.what())));
         if (undo) {
             undo->endUndoGrouping();
             undo->undoNestedGroup();

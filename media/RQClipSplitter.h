@@ -31,7 +31,8 @@ public:
     // before 2 lie before the movie's start, which is where such a clip's
     // movie begins, so a clip without a frame offset (or with one below 2)
     // counts from frame 2; its frames are the samples its movie plays.
-    static FrameSplit frameSplit(qint32 offsetInFrames, qint32 durationInFrames, qint32 segmentFrames, qint32 f);
+    static FrameSplit frameSplit(qint32 offsetInFrames, qint32 durationInFrames, qint32 segmentFrames,
+                                 qint32 f);
 
     // "Beach" gives "Beach/1", "Beach/1" gives "Beach/2"; a tail after the
     // last "/" that is not a number counts as 0 ("Beach/x" gives "Beach/1").

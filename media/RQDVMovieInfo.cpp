@@ -217,9 +217,9 @@ qint64 RQDVMovieInfo::movieTimeAtFrameNumber(int frameNumber) const
             QStringLiteral("asked for frame number %1 but last one is %2").arg(frameNumber).arg(count));
         frameNumber = count + 2;
     }
-    const qint64 start = frameNumber <= count
-                             ? movie_->sample(frameNumber)->time
-                             : movie_->duration() + (frameNumber - count - 1) * movie_->sample(count)->duration;
+    const qint64 past = frameNumber - count - 1;
+    const qint64 start =
+        past < 0 ? movie_->sample(frameNumber)->time : movie_->duration() + past * movie_->sample(count)->duration;
     return start - movie_->sample(1)->duration;
 }
 

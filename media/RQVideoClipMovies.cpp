@@ -113,7 +113,8 @@ RQMoviePtr RQVideoClipMovies::_movieForClips(const RQVideoClipList& clips, bool 
                 useCompressed = false;
         }
         if (!useDV && !useCompressed)
-            throw RQMovieCreationException(platform::tr("The selected clips don't have a common movie format."));
+            throw RQMovieCreationException(
+                platform::tr("The selected clips don't have a common movie format."));
     }
     setFlag(didUseDV, useDV);
     const std::vector<RQMoviePtr>& chosen = useDV ? dvMovies : previews;

@@ -46,8 +46,8 @@ bool showItemsOverBus(const QString& path)
     if (!(registered.isValid() && registered.value()) &&
         !(activatable.isValid() && activatable.value().contains(kFileManagerService)))
         return false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath, kFileManagerService, QStringLiteral("ShowItems"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath,
+                                                       kFileManagerService, QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     return bus.send(call);
 }

@@ -1,6 +1,6 @@
+#include "catalog/RQVideoClipUtilities.h"
 #include "catalog/RQClipFiles.h"
 #include "catalog/RQVideoClip.h"
-#include "catalog/RQVideoClipUtilities.h"
 #include "catalog/RQVideoTape.h"
 #include "platform/FileCreationDate.h"
 #include "platform/Workspace.h"
@@ -31,7 +31,8 @@ protected:
         tape->setVideoSourcePath(root.filePath(QStringLiteral("Footage/Tape")));
     }
 
-    RQVideoClipPtr addClip(const QString& name, float seconds, const QDateTime& date, bool original, bool preview)
+    RQVideoClipPtr addClip(const QString& name, float seconds, const QDateTime& date, bool original,
+                           bool preview)
     {
         auto clip = RQVideoClip::create();
         clip->setName(name);
@@ -104,10 +105,11 @@ TEST_F(ClipUtilities, RevealsOnlyFilesThatExist)
     const auto withFiles = addClip("A", 1, {}, true, true);
     const auto withoutFiles = addClip("B", 1, {}, false, false);
     QStringList shown;
-    const auto previous = platform::Workspace::setSelectHandler([&](const QString& path, const QString& rootPath) {
-        shown << path + " in " + rootPath;
-        return true;
-    });
+    const auto previous =
+        platform::Workspace::setSelectHandler([&](const QString& path, const QString& rootPath) {
+            shown << path + " in " + rootPath;
+            return true;
+        });
 
     RQVideoClipUtilities::revealDVClipInFinder(*withFiles);
     RQVideoClipUtilities::revealCompressedClipInFinder(*withFiles);
@@ -118,5 +120,6 @@ TEST_F(ClipUtilities, RevealsOnlyFilesThatExist)
     const QString footage = QDir(root.filePath("Footage")).canonicalPath();
     const QString top = QDir(root.path()).canonicalPath();
     EXPECT_EQ(shown.join(" | ").toStdString(),
-              (footage + "/A.dv in " + top + " | " + tape->videoSourcePath() + "/A.mov in " + footage).toStdString());
+              (footage + "/A.dv in " + top + " | " + tape->videoSourcePath() + "/A.mov in " + footage)
+                  .toStdString());
 }

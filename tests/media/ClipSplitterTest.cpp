@@ -43,7 +43,8 @@ protected:
         dvPath = QDir::home().filePath(QStringLiteral("Footage/beach.dv"));
         QDir().mkpath(QFileInfo(dvPath).path());
         DVFixture dv;
-        dv.recordings = {{kFrames, QDateTime(QDate(2005, 8, 1), QTime(15, 0), Qt::LocalTime), DVTimecodeValue{0, 0, 10, 0}}};
+        dv.recordings = {{kFrames, QDateTime(QDate(2005, 8, 1), QTime(15, 0), Qt::LocalTime),
+                          DVTimecodeValue{0, 0, 10, 0}}};
         dv.writeRaw(dvPath);
         frameSize = dv.frameSize();
         clip = addClip(QStringLiteral("Beach"), dvPath);
@@ -101,8 +102,8 @@ protected:
 TEST(ClipSplitRules, NamesOfNewClips)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Beach", "Beach/1"},   {"Beach/1", "Beach/2"}, {"Beach/x", "Beach/1"},
-        {"a/b/9", "a/b/10"},    {"Beach/", "Beach/1"},  {"Beach/ 2nd", "Beach/3"},
+        {"Beach", "Beach/1"}, {"Beach/1", "Beach/2"}, {"Beach/x", "Beach/1"},
+        {"a/b/9", "a/b/10"},  {"Beach/", "Beach/1"},  {"Beach/ 2nd", "Beach/3"},
         {"", "/1"},
     };
     for (const auto& [name, expected] : cases)
@@ -134,7 +135,8 @@ TEST_F(ClipSplit, ClipsPlayEveryFrameOnceAfterSplits)
     const RQVideoClipPtr second = RQClipSplitter::splitClip(clip, RQVideoClipMovies::sourceMovie(*clip), 15);
     ASSERT_TRUE(second);
     // A split clip with an offset splits again.
-    const RQVideoClipPtr third = RQClipSplitter::splitClip(second, RQVideoClipMovies::sourceMovie(*second), 10);
+    const RQVideoClipPtr third =
+        RQClipSplitter::splitClip(second, RQVideoClipMovies::sourceMovie(*second), 10);
     ASSERT_TRUE(third);
 
     EXPECT_EQ(timesPlayed({clip, second, third}), std::vector<int>(kFrames, 1));

@@ -218,8 +218,8 @@ qint64 RQDVMovieInfo::movieTimeAtFrameNumber(int frameNumber) const
         frameNumber = count + 2;
     }
     const qint64 past = frameNumber - count - 1;
-    const qint64 start =
-        past < 0 ? movie_->sample(frameNumber)->time : movie_->duration() + past * movie_->sample(count)->duration;
+    const qint64 start = past < 0 ? movie_->sample(frameNumber)->time
+                                  : movie_->duration() + past * movie_->sample(count)->duration;
     return start - movie_->sample(1)->duration;
 }
 

@@ -38,7 +38,7 @@ protected:
         tape->addToClips(clip);
         if (preview) {
             DVFixture small;
-            small.recordings = {{5}};
+            small.recordings.front().frames = 5;
             small.writeQuickTime(RQClipFiles::compressedMoviePath(*clip));
         }
         return clip;

@@ -31,7 +31,7 @@ QImage firstFrame(const RQVideoClip& clip, const QSize& size, bool playOrder)
 {
     RQMoviePtr movie;
     if (playOrder)
-        movie = RQClipMovies::movieToPlay(clip);
+        movie = RQClipMovies::movieToPlayAndIsDV(clip);
     else {
         movie = RQClipMovies::sourceMovie(clip);
         if (!movie)
@@ -85,7 +85,7 @@ RQMoviePtr RQClipMovies::compressedMovie(const RQVideoClip& clip)
     return RQMovie::open(RQClipFiles::compressedMoviePath(clip));
 }
 
-RQMoviePtr RQClipMovies::movieToPlay(const RQVideoClip& clip, bool* isDV)
+RQMoviePtr RQClipMovies::movieToPlayAndIsDV(const RQVideoClip& clip, bool* isDV)
 {
     RQMoviePtr movie;
     bool dv = false;

@@ -25,7 +25,7 @@ public:
     // By the preference "AlwaysPlayCompressedClipsIfAvailable": the preview
     // first, else the DV movie; or the other way round. isDV tells which it
     // is; with neither movie, null and isDV as the preference says.
-    static RQMoviePtr movieToPlay(const RQVideoClip& clip, bool* isDV = nullptr);
+    static RQMoviePtr movieToPlayAndIsDV(const RQVideoClip& clip, bool* isDV = nullptr);
 
     // "DraggedReferenceMovies" in the application data folder.
     static QString referenceMoviesFolder();

@@ -6,6 +6,7 @@
 #include "catalog/RQVideoSource.h"
 #include "media/RQDVMovieInfo.h"
 #include "media/RQMediaEnvironment.h"
+#include "media/RQClipMovies.h"
 #include "media/RQVideoClipMovies.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
@@ -56,7 +57,7 @@ void markPreviewForRemoval(const std::shared_ptr<RQTapeCatalog>& catalog, const 
 
 RQDVMovieInfo movieInfoOf(const RQVideoClip& clip)
 {
-    RQMoviePtr movie = RQVideoClipMovies::sourceMovie(clip);
+    RQMoviePtr movie = RQClipMovies::sourceMovie(clip);
     if (!movie)
         throw std::runtime_error("the clip's DV movie cannot be opened");
     return RQDVMovieInfo(std::move(movie));
@@ -154,7 +155,7 @@ RQVideoClipPtr RQClipSplitter::splitClip(const RQVideoClipPtr& clip, const RQMov
     if (splitTime <= 0 || splitTime >= movie->duration())
         return nullptr;
     const auto tape = std::dynamic_pointer_cast<RQVideoSource>(clip->videoSource());
-    const RQMoviePtr source = RQVideoClipMovies::sourceMovie(*clip);
+    const RQMoviePtr source = RQClipMovies::sourceMovie(*clip);
     if (!tape || !source)
         return nullptr;
     // The movie on screen may be the preview, whose time scale is not the DV

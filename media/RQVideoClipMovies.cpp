@@ -1,5 +1,7 @@
 #include "media/RQVideoClipMovies.h"
 
+#include "media/RQClipMovies.h"
+
 #include "catalog/Prefs.h"
 #include "catalog/RQClipFiles.h"
 #include "catalog/RQVideoClip.h"
@@ -23,52 +25,6 @@ void setFlag(bool* flag, bool value)
 
 } // namespace
 
-RQMoviePtr RQVideoClipMovies::sourceMovie(const RQVideoClip& clip)
-{
-    if (!RQClipFiles::doesOriginalClipStillExist(clip))
-        return nullptr;
-    RQMoviePtr whole = RQMovie::open(RQClipFiles::pathToOriginalClip(clip));
-    if (!whole || !clip.hasBeenSplit())
-        return whole;
-    qint64 start = clip.offset();
-    qint64 duration = clip.durationInMovieTime();
-    if (clip.hasOffsetInFrames() || clip.hasDurationInFrames()) {
-        const RQDVMovieInfo info(whole);
-        start = info.movieTimeAtFrameNumber(clip.offsetInFrames());
-        duration = info.movieDurationWithFrameNumber(clip.offsetInFrames(), clip.durationInFrames());
-    }
-    RQMediaEnvironment::appendLog(QStringLiteral("srcIn: %1, srcDuration: %2").arg(start).arg(duration));
-    return whole->segment(start, duration);
-}
-
-RQMoviePtr RQVideoClipMovies::compressedMovie(const RQVideoClip& clip)
-{
-    if (!RQClipFiles::hasClipBeenCompressed(clip))
-        return nullptr;
-    return RQMovie::open(RQClipFiles::compressedMoviePath(clip));
-}
-
-RQMoviePtr RQVideoClipMovies::movieToPlayAndIsDV(const RQVideoClip& clip, bool* isDV)
-{
-    const bool previewFirst = Prefs::sharedPrefs().alwaysPlayCompressedClipsIfAvailable();
-    if (previewFirst) {
-        if (RQMoviePtr preview = compressedMovie(clip)) {
-            setFlag(isDV, false);
-            return preview;
-        }
-        RQMoviePtr dv = sourceMovie(clip);
-        setFlag(isDV, true);
-        return dv;
-    }
-    if (RQMoviePtr dv = sourceMovie(clip)) {
-        setFlag(isDV, true);
-        return dv;
-    }
-    RQMoviePtr preview = compressedMovie(clip);
-    setFlag(isDV, false);
-    return preview;
-}
-
 RQMoviePtr RQVideoClipMovies::dvMovieForClips(const RQVideoClipList& clips)
 {
     return _movieForClips(clips, true, false, nullptr);
@@ -90,24 +46,24 @@ RQMoviePtr RQVideoClipMovies::_movieForClips(const RQVideoClipList& clips, bool 
     if (clips.size() == 1) {
         const RQVideoClip& clip = *clips.front();
         if (useDV && useCompressed)
-            return movieToPlayAndIsDV(clip, didUseDV);
+            return RQClipMovies::movieToPlayAndIsDV(clip, didUseDV);
         setFlag(didUseDV, useDV);
         if (useDV)
-            return sourceMovie(clip);
-        return useCompressed ? compressedMovie(clip) : nullptr;
+            return RQClipMovies::sourceMovie(clip);
+        return useCompressed ? RQClipMovies::compressedMovie(clip) : nullptr;
     }
 
     std::vector<RQMoviePtr> dvMovies;
     std::vector<RQMoviePtr> previews;
     for (const auto& clip : clips) {
         if (useDV) {
-            if (RQMoviePtr movie = sourceMovie(*clip))
+            if (RQMoviePtr movie = RQClipMovies::sourceMovie(*clip))
                 dvMovies.push_back(std::move(movie));
             else
                 useDV = false;
         }
         if (useCompressed) {
-            if (RQMoviePtr movie = compressedMovie(*clip))
+            if (RQMoviePtr movie = RQClipMovies::compressedMovie(*clip))
                 previews.push_back(std::move(movie));
             else
                 useCompressed = false;
@@ -128,7 +84,7 @@ void RQVideoClipMovies::rereadDVClipMetadata(const RQVideoClipPtr& clip)
 {
     if (!clip || !RQClipFiles::doesOriginalClipStillExist(*clip))
         return;
-    const RQMoviePtr movie = sourceMovie(*clip);
+    const RQMoviePtr movie = RQClipMovies::sourceMovie(*clip);
     if (!movie)
         return;
     const RQDVMovieInfo info(movie);

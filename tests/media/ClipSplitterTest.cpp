@@ -1,6 +1,7 @@
 #include "catalog/RQClipFiles.h"
 #include "catalog/RQClipGroup.h"
 #include "media/RQClipSplitter.h"
+#include "media/RQClipMovies.h"
 #include "media/RQVideoClipMovies.h"
 #include "platform/FileCreationDate.h"
 #include "tests/catalog/CatalogFixture.h"
@@ -74,7 +75,7 @@ protected:
     {
         std::vector<int> counts(kFrames, 0);
         for (const auto& each : clips) {
-            const RQMoviePtr movie = RQVideoClipMovies::sourceMovie(*each);
+            const RQMoviePtr movie = RQClipMovies::sourceMovie(*each);
             EXPECT_TRUE(movie) << each->name().toStdString();
             for (int n = 1; movie && n <= movie->sampleCount(); ++n)
                 ++counts.at(movie->sample(n)->position / frameSize);
@@ -132,11 +133,11 @@ TEST(ClipSplitRules, FrameCounts)
 
 TEST_F(ClipSplit, ClipsPlayEveryFrameOnceAfterSplits)
 {
-    const RQVideoClipPtr second = RQClipSplitter::splitClip(clip, RQVideoClipMovies::sourceMovie(*clip), 15);
+    const RQVideoClipPtr second = RQClipSplitter::splitClip(clip, RQClipMovies::sourceMovie(*clip), 15);
     ASSERT_TRUE(second);
     // A split clip with an offset splits again.
     const RQVideoClipPtr third =
-        RQClipSplitter::splitClip(second, RQVideoClipMovies::sourceMovie(*second), 10);
+        RQClipSplitter::splitClip(second, RQClipMovies::sourceMovie(*second), 10);
     ASSERT_TRUE(third);
 
     EXPECT_EQ(timesPlayed({clip, second, third}), std::vector<int>(kFrames, 1));
@@ -169,7 +170,7 @@ TEST_F(ClipSplit, SplitAtThePreviewsTimeUndoesAndRedoes)
     const QString preview = RQClipFiles::compressedMoviePath(*clip);
     rqtest::writeBytes(preview, "preview");
     // The preview plays at another time scale: 15 DV frames are 360 ticks of 600.
-    const RQMoviePtr source = RQVideoClipMovies::sourceMovie(*clip);
+    const RQMoviePtr source = RQClipMovies::sourceMovie(*clip);
     const RQMoviePtr onScreen = RQMovie::create(600);
     onScreen->appendSegment(*source, 0, source->duration());
 
@@ -188,7 +189,7 @@ TEST_F(ClipSplit, SplitAtThePreviewsTimeUndoesAndRedoes)
     EXPECT_FALSE(clip->hasBeenSplit());
     EXPECT_FLOAT_EQ(clip->durationInSeconds(), float(kFrames) / 25);
     EXPECT_FALSE(fixture.catalog->filesToRemoveWhenQuitting().contains(preview));
-    EXPECT_EQ(RQVideoClipMovies::sourceMovie(*clip)->sampleCount(), kFrames);
+    EXPECT_EQ(RQClipMovies::sourceMovie(*clip)->sampleCount(), kFrames);
 
     fixture.undo->redo();
     EXPECT_EQ(tape->allClips().size(), 2u);
@@ -201,7 +202,7 @@ TEST_F(ClipSplit, SplitAtThePreviewsTimeUndoesAndRedoes)
 
 TEST_F(ClipSplit, RefusedSplitsChangeNothing)
 {
-    const RQMoviePtr movie = RQVideoClipMovies::sourceMovie(*clip);
+    const RQMoviePtr movie = RQClipMovies::sourceMovie(*clip);
     EXPECT_FALSE(RQClipSplitter::splitClip(clip, movie, 0));
     EXPECT_FALSE(RQClipSplitter::splitClip(clip, movie, movie->duration()));
     // Inside the last frame: the new clip would be empty.
@@ -217,14 +218,14 @@ TEST_F(ClipSplit, RefusedSplitsChangeNothing)
 TEST_F(ClipSplit, AFailedSplitIsRolledBack)
 {
     group->armed = true;
-    EXPECT_FALSE(RQClipSplitter::splitClip(clip, RQVideoClipMovies::sourceMovie(*clip), 15));
+    EXPECT_FALSE(RQClipSplitter::splitClip(clip, RQClipMovies::sourceMovie(*clip), 15));
 
     EXPECT_EQ(tape->allClips(), RQVideoClipList{clip});
     EXPECT_EQ(group->allClips(), RQVideoClipList{clip});
     expectFrames(*clip, -1, 0);
     EXPECT_FALSE(clip->hasBeenSplit());
     EXPECT_EQ(clip->name(), "Beach");
-    EXPECT_EQ(RQVideoClipMovies::sourceMovie(*clip)->sampleCount(), kFrames);
+    EXPECT_EQ(RQClipMovies::sourceMovie(*clip)->sampleCount(), kFrames);
     rqtest::CatalogFixture::finishPass();
     EXPECT_FALSE(fixture.undo->canUndo());
 }

@@ -70,7 +70,7 @@ TEST_F(ClipMoviesTest, ASplitClipIsItsSegment)
     clip->setOriginalClipCreationDate(clip->originalClipCreationDate().addSecs(-3600));
     EXPECT_FALSE(RQClipMovies::sourceMovie(*clip));
     bool isDV = false;
-    EXPECT_FALSE(RQClipMovies::movieToPlay(*clip, &isDV));
+    EXPECT_FALSE(RQClipMovies::movieToPlayAndIsDV(*clip, &isDV));
 }
 
 TEST_F(ClipMoviesTest, ThumbnailsComeFromTheFirstFrame)

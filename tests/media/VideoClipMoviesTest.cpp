@@ -1,6 +1,7 @@
 #include "catalog/Prefs.h"
 #include "catalog/RQClipFiles.h"
 #include "media/RQMovieCreationException.h"
+#include "media/RQClipMovies.h"
 #include "media/RQVideoClipMovies.h"
 #include "platform/FileCreationDate.h"
 #include "tests/catalog/CatalogFixture.h"
@@ -97,13 +98,13 @@ TEST_F(ClipMovies, TheMovieToPlayFollowsThePreference)
         SCOPED_TRACE(c.clip->name().toStdString() + (c.previewFirst ? " preview first" : " DV first"));
         Prefs::sharedPrefs().setAlwaysPlayCompressedClipsIfAvailable(c.previewFirst);
         bool isDV = !c.isDV;
-        EXPECT_EQ(frames(RQVideoClipMovies::movieToPlayAndIsDV(*c.clip, &isDV)), c.frames);
+        EXPECT_EQ(frames(RQClipMovies::movieToPlayAndIsDV(*c.clip, &isDV)), c.frames);
         EXPECT_EQ(isDV, c.isDV);
     }
     QFile::remove(dvOnly->pathToOriginalClip());
     Prefs::sharedPrefs().setAlwaysPlayCompressedClipsIfAvailable(true);
     bool isDV = false;
-    EXPECT_EQ(RQVideoClipMovies::movieToPlayAndIsDV(*dvOnly, &isDV), nullptr);
+    EXPECT_EQ(RQClipMovies::movieToPlayAndIsDV(*dvOnly, &isDV), nullptr);
     EXPECT_TRUE(isDV); // with neither movie the flag follows the preference (on)
 }
 

@@ -191,7 +191,7 @@ bool AppDelegate::terminate()
     m_updateTimer.stop();
     // Imports, compressions and the like end before anything is torn down;
     // their blocking calls to this thread are served while waiting.
-    RQWorkerRegistry::shared().cancelAllAndWait();
+    (m_workerRegistry ? *m_workerRegistry : RQWorkerRegistry::shared()).cancelAllAndWait();
     QCoreApplication::quit();
     return true;
 }

@@ -194,7 +194,9 @@ private:
     int findRowForOutlineItem(const platform::ObjectPtr& item);
     std::vector<platform::ObjectPtr> ancestorsOf(const platform::ObjectPtr& item) const;
     void selectOutlineRowAlone(int row);
-    RQVideoClipPtr findVideoClipForMetadataDict(const QVariantMap& metadata) const;
+    // The clip the dictionary names, and the tape it was found in.
+    RQVideoClipPtr findVideoClipForMetadataDict(const QVariantMap& metadata,
+                                                std::shared_ptr<RQVideoSource>* inTape = nullptr) const;
 
     QPointer<QMainWindow> m_window;
     std::unique_ptr<RQOutline> m_outline;

@@ -523,7 +523,8 @@ void MainWindowController::nonTapeClipGroupDidChange(const platform::Notificatio
 
 // --- Clip metadata files
 
-RQVideoClipPtr MainWindowController::findVideoClipForMetadataDict(const QVariantMap& metadata) const
+RQVideoClipPtr MainWindowController::findVideoClipForMetadataDict(const QVariantMap& metadata,
+                                                                  std::shared_ptr<RQVideoSource>* inTape) const
 {
     const QVariant tapeKey = metadata.value(QStringLiteral("videoTapeUniqueKey"));
     const QVariant clipKey = metadata.value(QStringLiteral("uniqueKey"));
@@ -539,6 +540,8 @@ RQVideoClipPtr MainWindowController::findVideoClipForMetadataDict(const QVariant
             if (clip->globallyUniqueId() == clipKey.toString()) {
                 found = clip;
                 inThisTape = true;
+                if (inTape)
+                    *inTape = tape;
             }
         }
         if (!inThisTape && !found)
@@ -554,11 +557,9 @@ bool MainWindowController::clipForClipMetadataIsInCatalog(const QVariantMap& met
 
 void MainWindowController::displayClipForClipMetadata(const QVariantMap& metadata)
 {
-    const RQVideoClipPtr clip = findVideoClipForMetadataDict(metadata);
-    if (!clip)
-        return;
-    const auto tape = std::dynamic_pointer_cast<RQVideoSource>(clip->videoSource());
-    if (!tape)
+    std::shared_ptr<RQVideoSource> tape;
+    const RQVideoClipPtr clip = findVideoClipForMetadataDict(metadata, &tape);
+    if (!clip || !tape)
         return;
     selectItemInOutline(tape);
     if (m_currentClipViewController)

@@ -33,7 +33,10 @@ public:
     using MainWindowProvider = std::function<RQMainWindowHost&()>;
 
     // The user default keys this class reads and writes itself.
-    static QString viewedCatalogFormatWarningKey() { return QStringLiteral("ViewedBackupPreV22CatalogWarning"); }
+    static QString viewedCatalogFormatWarningKey()
+    {
+        return QStringLiteral("ViewedBackupPreV22CatalogWarning");
+    }
     static QString dontAskForClipTypesKey() { return QStringLiteral("DontAskForClipTypesAtStartup"); }
     static QString includeDebugMenuKey() { return QStringLiteral("IncludeDebugMenu"); }
 

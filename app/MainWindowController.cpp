@@ -150,8 +150,9 @@ void MainWindowController::nibDidLoad()
                                    .arg(QString::fromUtf8(error.what())));
         }
         if (m_masterCatalog->isUsingSampleCatalog())
-            m_window->setWindowTitle(tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
-                                        "create your own catalog]"));
+            m_window->setWindowTitle(
+                tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
+                   "create your own catalog]"));
         observeModelNotices();
 
         RQAppComponents& components = RQAppComponents::shared();

@@ -13,10 +13,10 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QString>
 #include <QToolButton>
 #include <QVariantMap>
 
@@ -97,7 +97,8 @@ public:
     void updateClipViewWithNewClipContainer();
     void updateClipView();
     void openMovieViewerForVideoClips(const RQVideoClipList& clips, const RQVideoClipContainerPtr& container);
-    void closeMovieViewerAndSelectClips(const RQVideoClipList& clips, const RQVideoClipContainerPtr& container);
+    void closeMovieViewerAndSelectClips(const RQVideoClipList& clips,
+                                        const RQVideoClipContainerPtr& container);
     RQClipViewController* currentClipViewController() const { return m_currentClipViewController; }
 
     // --- Clip metadata files (the dictionary read from one)
@@ -152,7 +153,10 @@ public:
     void setOutlets(const Outlets& outlets);
 
     // The object of the RQSelectionDidChangeNotification this window posts.
-    static QString selectionDidChangeNotification() { return QStringLiteral("RQSelectionDidChangeNotification"); }
+    static QString selectionDidChangeNotification()
+    {
+        return QStringLiteral("RQSelectionDidChangeNotification");
+    }
     platform::ObjectPtr selectionNoticeSender() const { return m_selectionNoticeSender; }
     // The main window is the application's main window: it, or a panel or
     // sheet in front of it, is active.

@@ -46,11 +46,12 @@ int main(int argc, char* argv[])
     instance.listen();
 
     AppDelegate delegate;
-    QObject::connect(&instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
-        if (MainWindowController* controller = MainWindowController::existingSharedController())
-            controller->showWindow();
-        delegate.openFiles(paths);
-    });
+    QObject::connect(
+        &instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
+            if (MainWindowController* controller = MainWindowController::existingSharedController())
+                controller->showWindow();
+            delegate.openFiles(paths);
+        });
     delegate.applicationWillFinishLaunching();
     delegate.openFiles(files);
     QTimer::singleShot(0, &delegate, [&delegate] {

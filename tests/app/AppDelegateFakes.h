@@ -39,7 +39,10 @@ public:
             m_answers.pop_front();
         return answer;
     }
-    void beginSheet(const RQAlert& alert, QWidget*, Completion completion) override { completion(runAlert(alert)); }
+    void beginSheet(const RQAlert& alert, QWidget*, Completion completion) override
+    {
+        completion(runAlert(alert));
+    }
     void answerNext(int button) { m_answers.push_back(button); }
 
 private:

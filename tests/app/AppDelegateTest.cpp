@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/RQURLOpener.h"
+#include "app/RQUpdateChecker.h"
+#include "app/RQWebSite.h"
 #include "app/RQWorkerRegistry.h"
 #include "catalog/Prefs.h"
 #include "catalog/RQVideoTape.h"
@@ -12,7 +14,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -33,9 +38,10 @@ void collectConsole(QtMsgType, const QMessageLogContext&, const QString& text)
     consoleLines() << text;
 }
 
-const QString warningTitle = QStringLiteral(
-    "alert: If your catalog was created by an older version of Reelquill (older than version 2.2) it is strongly "
-    "recommended that you back up your catalog before using this new version.");
+const QString warningTitle =
+    QStringLiteral("alert: If your catalog was created by an older version of Reelquill (older than version "
+                   "2.2) it is strongly "
+                   "recommended that you back up your catalog before using this new version.");
 const QString notInCatalogTitle = QStringLiteral("alert: Video clip is not in current catalog.");
 
 class AppDelegateTest : public ::testing::Test {
@@ -44,9 +50,10 @@ protected:
     {
         RQAppComponents::shared() = RQAppComponents{};
         alerts = JournalAlertService::install(journal);
-        for (const QString& key : {AppDelegate::viewedCatalogFormatWarningKey(), AppDelegate::dontAskForClipTypesKey(),
-                                   AppDelegate::includeDebugMenuKey(), PrefsKey::InspectorWindowVisible,
-                                   PrefsKey::ChecksForNewerVersionOnStartup})
+        for (const QString& key :
+             {AppDelegate::viewedCatalogFormatWarningKey(), AppDelegate::dontAskForClipTypesKey(),
+              AppDelegate::includeDebugMenuKey(), PrefsKey::InspectorWindowVisible,
+              PrefsKey::ChecksForNewerVersionOnStartup})
             defaults().removeObjectForKey(key);
         QDir().mkpath(Prefs::sharedPrefs().catalogLocation()); // a catalog from an earlier launch
         consoleLines().clear();
@@ -101,12 +108,13 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndOpensHandedFilesAfterTheWarn
     auto delegate = makeDelegate();
 
     // The desktop hands a file over before the launch has finished.
-    delegate->openFile(writeMetadataFile(QVariantMap{{"uniqueKey", "clip-1"}, {"videoTapeUniqueKey", "tape"}}));
+    delegate->openFile(
+        writeMetadataFile(QVariantMap{{"uniqueKey", "clip-1"}, {"videoTapeUniqueKey", "tape"}}));
     EXPECT_TRUE(journal.steps.isEmpty());
     delegate->applicationDidFinishLaunching();
 
-    const QStringList expected = {warningTitle,        "main window", "initial set-up", "inspector", "clip types 2",
-                                  "help book",         "is in catalog", "display clip-1"};
+    const QStringList expected = {warningTitle,   "main window", "initial set-up", "inspector",
+                                  "clip types 2", "help book",   "is in catalog",  "display clip-1"};
     EXPECT_EQ(journal.steps, expected);
     EXPECT_NE(delegate->logWindowController(), nullptr);
     EXPECT_TRUE(delegate->isUpdateCheckScheduled());
@@ -164,7 +172,8 @@ TEST_F(AppDelegateTest, StartupSwitchesLeaveOutTheirSteps)
 
     EXPECT_EQ(journal.steps, QStringList({"main window", "help book"}));
     EXPECT_FALSE(delegate->isUpdateCheckScheduled());
-    EXPECT_EQ(consoleLines().count(QStringLiteral("Not checking for newer version because of preferences.")), 1);
+    EXPECT_EQ(consoleLines().count(QStringLiteral("Not checking for newer version because of preferences.")),
+              1);
     EXPECT_EQ(host.mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("debugMenu")), nullptr);
 
     // No tape without clip types: no sheet either, even when asked for.
@@ -205,12 +214,16 @@ TEST_F(AppDelegateTest, TerminationRules)
     const Case cases[] = {
         {"nothing running", false, false, false, false, false, -1, Reply::TerminateNow, nullptr, false},
         {"burning", true, true, true, true, true, -1, Reply::TerminateCancel, nullptr, false},
-        {"hidden capture window with clips", false, true, false, true, true, -1, Reply::TerminateNow, nullptr, false},
-        {"capturing", false, true, true, true, true, -1, Reply::TerminateCancel, "is importing or playing: YES", false},
-        {"idle, no clips", false, true, true, false, false, -1, Reply::TerminateNow, "is importing or playing: NO", false},
-        {"clips, cancel", false, true, true, false, true, 0, Reply::TerminateCancel, "is importing or playing: NO", true},
-        {"clips, quit anyways", false, true, true, false, true, 1, Reply::TerminateNow, "is importing or playing: NO",
+        {"hidden capture window with clips", false, true, false, true, true, -1, Reply::TerminateNow, nullptr,
          false},
+        {"capturing", false, true, true, true, true, -1, Reply::TerminateCancel,
+         "is importing or playing: YES", false},
+        {"idle, no clips", false, true, true, false, false, -1, Reply::TerminateNow,
+         "is importing or playing: NO", false},
+        {"clips, cancel", false, true, true, false, true, 0, Reply::TerminateCancel,
+         "is importing or playing: NO", true},
+        {"clips, quit anyways", false, true, true, false, true, 1, Reply::TerminateNow,
+         "is importing or playing: NO", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,10 +258,12 @@ TEST_F(AppDelegateTest, QuittingStopsRunningWorkersFirst)
     auto registration = registry.add(QStringLiteral("import"), [&] { cancelled = true; });
     std::thread worker([&, registration = std::move(registration)]() mutable {
         while (!cancelled) {
-            QMetaObject::invokeMethod(qApp, [&] { ++steps; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [&] { ++steps; }, Qt::BlockingQueuedConnection);
             QThread::msleep(2);
         }
-        QMetaObject::invokeMethod(qApp, [&] { savedLast = true; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { savedLast = true; }, Qt::BlockingQueuedConnection);
         registration.reset();
     });
     while (steps < 3)
@@ -318,8 +333,29 @@ TEST_F(AppDelegateTest, MenuCommandsOpenTheSiteWithinAppAndFallBackToMail)
     EXPECT_TRUE(opened[1].path().endsWith(QStringLiteral("download.html")));
     EXPECT_TRUE(opened[2].path().endsWith(QStringLiteral("support.html")));
     EXPECT_EQ(opened[3].scheme(), QStringLiteral("mailto"));
-    EXPECT_TRUE(opened[3].toString(QUrl::FullyEncoded).contains("Reelquill%20Suggestion%20or%20Bug%20Report"));
+    EXPECT_TRUE(
+        opened[3].toString(QUrl::FullyEncoded).contains("Reelquill%20Suggestion%20or%20Bug%20Report"));
     EXPECT_EQ(feedbackWindows, 1);
+}
+
+TEST_F(AppDelegateTest, UpdateCheckByHandFromTheMenu)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    RQWebSite::setBaseURL(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort())));
+    closed.close();
+    auto delegate = makeDelegate();
+    delegate->installMainMenu(host.mainWindow()->menuBar());
+    QMenu* help = host.mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("helpMenu"));
+    ASSERT_NE(help, nullptr);
+    QSignalSpy finished(delegate->updateChecker(), &RQUpdateChecker::checkFinished);
+    for (QAction* action : help->actions()) {
+        if (action->text() == QStringLiteral("Check for &Newer Version..."))
+            action->trigger();
+    }
+    EXPECT_TRUE(finished.wait(20000));
+    RQWebSite::setBaseURL(QUrl());
+    EXPECT_EQ(journal.steps, QStringList{"alert: Check for update failed."});
 }
 
 TEST_F(AppDelegateTest, BadgeTogglesFollowThePreference)

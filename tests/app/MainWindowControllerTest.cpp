@@ -80,7 +80,8 @@ protected:
         RQAppComponents::shared() = RQAppComponents{};
     }
 
-    std::shared_ptr<RQVideoTape> addTape(const QString& name, const std::shared_ptr<RQVideoSourceGroup>& group)
+    std::shared_ptr<RQVideoTape> addTape(const QString& name,
+                                         const std::shared_ptr<RQVideoSourceGroup>& group)
     {
         auto tape = RQVideoTape::create();
         catalog->setupNewVideoSource(tape, name + QString::number(++tapeCount));
@@ -97,7 +98,8 @@ protected:
         notice.object = object;
         if (!type.isEmpty())
             notice.userInfo = RQChangeType::userInfo(type);
-        notice.postingObjects = postingObjects.empty() ? std::vector<ObjectPtr>{object} : std::move(postingObjects);
+        notice.postingObjects =
+            postingObjects.empty() ? std::vector<ObjectPtr>{object} : std::move(postingObjects);
         platform::NotificationCenter::defaultCenter().post(notice);
     }
 
@@ -175,8 +177,8 @@ TEST_F(MainWindowControllerTest, ClipSelectionFromTheCurrentControllerOnlyAndThe
     ASSERT_TRUE(controller->isMainWindowOfApplication());
     int notices = 0;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        MainWindowController::selectionDidChangeNotification(), [&](const platform::Notification&) { ++notices; },
-        controller->selectionNoticeSender());
+        MainWindowController::selectionDidChangeNotification(),
+        [&](const platform::Notification&) { ++notices; }, controller->selectionNoticeSender());
 
     outline->userSelects({2});
     const RQVideoClipList clips = {RQVideoClip::create(), RQVideoClip::create()};

@@ -38,7 +38,10 @@ public:
         const auto found = std::find(rows.begin(), rows.end(), item);
         return found == rows.end() ? -1 : int(found - rows.begin());
     }
-    bool isItemExpanded(const platform::ObjectPtr& item) const override { return expanded.count(item.get()) > 0; }
+    bool isItemExpanded(const platform::ObjectPtr& item) const override
+    {
+        return expanded.count(item.get()) > 0;
+    }
     void expandItem(const platform::ObjectPtr& item) override
     {
         const int row = rowForItem(item);
@@ -97,7 +100,9 @@ private:
 // A clip-area controller that notes what it is told in a shared journal.
 class FakeClipViewController : public RQClipViewController {
 public:
-    FakeClipViewController(QString name, QStringList& journal) : m_name(std::move(name)), m_journal(journal) {}
+    FakeClipViewController(QString name, QStringList& journal) : m_name(std::move(name)), m_journal(journal)
+    {
+    }
     ~FakeClipViewController() override { delete m_view; }
 
     QWidget* clipViewForDisplay() override
@@ -122,7 +127,10 @@ public:
         selectedClips = clips;
         return true;
     }
-    void setVideoTapes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes) override { shownTapes = tapes; }
+    void setVideoTapes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes) override
+    {
+        shownTapes = tapes;
+    }
     void setMessage(const QString& text) override { message = text; }
 
     const QString& name() const { return m_name; }

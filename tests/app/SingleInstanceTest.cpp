@@ -1,9 +1,9 @@
 #include "app/RQSingleInstance.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ TEST_F(SingleInstanceTest, FirstLaunchFindsNobodyAndServesTheNext)
 
     // The second launch runs in a process of its own; a thread plays it here,
     // so this side's event loop keeps serving while the client waits.
-    QStringList paths = {QStringLiteral("/tapes/clip_00000001.reelquill"), QStringLiteral("/tapes/clip ü.reelquill")};
+    QStringList paths = {QStringLiteral("/tapes/clip_00000001.reelquill"),
+                         QStringLiteral("/tapes/clip ü.reelquill")};
     bool taken = false;
     std::thread second([&] { taken = RQSingleInstance(serverName()).sendToRunningInstance(paths, 3000); });
     while (received.isEmpty())

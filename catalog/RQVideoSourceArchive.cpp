@@ -10,6 +10,8 @@
 
 #include <QDebug>
 
+#include <unordered_set>
+
 namespace Key {
 const QString Name = QStringLiteral("video-tape-name");
 const QString DateAdded = QStringLiteral("video-tape-date-added");
@@ -156,8 +158,9 @@ void RQVideoSource::finishDecoding()
     const auto tape = self();
     // The same clip listed twice would be adopted twice.
     RQVideoClipList unique;
+    std::unordered_set<const RQVideoClip*> seen;
     for (const auto& clip : m_clips) {
-        if (std::find(unique.begin(), unique.end(), clip) == unique.end())
+        if (seen.insert(clip.get()).second)
             unique.push_back(clip);
     }
     m_clips = std::move(unique);

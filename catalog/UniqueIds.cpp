@@ -105,29 +105,29 @@ qint64 UniqueIds::highestClipNumberInFolder(const QString& folder)
     return highest;
 }
 
-void UniqueIds::raiseClipCounterAbove(qint64 number)
+bool UniqueIds::raiseClipCounterAbove(qint64 number)
 {
     const QVariant current = m_uniqueIds.value(kClipKey);
     const qint64 next = isCounter(current) ? current.toString().toLongLong() : 0;
-    if (number >= next)
-        m_uniqueIds.insert(kClipKey, padded(number + 1, kClipWidth));
+    if (number < next)
+        return false;
+    m_uniqueIds.insert(kClipKey, padded(number + 1, kClipWidth));
+    return true;
 }
 
-void UniqueIds::setKnownClipNumbers(KnownClipNumbers source)
+void UniqueIds::setKnownClipNumbers(const KnownClipNumbers& source)
 {
+    if (!source)
+        return;
+    const qint64 highest = source();
     QMutexLocker locker(&m_lock);
-    m_knownClipNumbers = std::move(source);
+    if (highest >= 0 && raiseClipCounterAbove(highest))
+        write();
 }
 
 QString UniqueIds::nextVideoClipUniqueId()
 {
     QMutexLocker locker(&m_lock);
-    if (m_knownClipNumbers) {
-        const qint64 highest = m_knownClipNumbers();
-        m_knownClipNumbers = nullptr;
-        if (highest >= 0)
-            raiseClipCounterAbove(highest);
-    }
     return nextId(kClipKey, kClipWidth);
 }
 

@@ -24,9 +24,11 @@ public:
     QString nextVideoClipUniqueId();
     QString nextVideoSourceUniqueId();
 
-    // Consulted once, before the next clip number is handed out: the counter
-    // then moves above the highest number the catalog reports.
-    void setKnownClipNumbers(KnownClipNumbers source);
+    // Asks the source at once, on the calling thread, and moves the counter
+    // above the highest number it reports (the catalog calls this once it has
+    // read its tapes, so a counter file older than the catalog cannot repeat a
+    // number). The source must not call back into this object.
+    void setKnownClipNumbers(const KnownClipNumbers& source);
 
     QString pathToUniqueIdDict() const { return m_path; }
 
@@ -38,12 +40,12 @@ private:
     void createOrReadUniqueIdFile();
     void recoverFromDamagedFile(const QString& why);
     QString nextId(const QString& key, int width);
-    void raiseClipCounterAbove(qint64 number);
+    // True when the counter moved.
+    bool raiseClipCounterAbove(qint64 number);
     void write();
 
     mutable QMutex m_lock;
     QString m_folder;
     QString m_path;
     QVariantMap m_uniqueIds;
-    KnownClipNumbers m_knownClipNumbers;
 };

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 
 namespace platform {
@@ -42,8 +43,7 @@ KeyedUnarchiver::Factory factoryFor(const QString& className)
 
 bool isString(plist_t node, const char* text)
 {
-    return node && plist_get_node_type(node) == PLIST_STRING
-        && plist_string_val_compare(node, text) == 0;
+    return node && plist_get_node_type(node) == PLIST_STRING && plist_string_val_compare(node, text) == 0;
 }
 
 QString stringOf(plist_t node)
@@ -102,8 +102,7 @@ QVariant scalarOf(plist_t node)
         int32_t sec = 0;
         int32_t usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return QDateTime::fromMSecsSinceEpoch(ReferenceDateMSecs + qint64(sec) * 1000 + usec / 1000,
-                                              Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(ReferenceDateMSecs + qint64(sec) * 1000 + usec / 1000, Qt::UTC);
     }
     default:
         return {};
@@ -125,7 +124,7 @@ bool referenceTime(const QVariant& value, qint64* msecs)
 } // namespace
 
 struct KeyedUnarchiver::State {
-    plist_t root = nullptr; // the whole parsed tree, owned
+    plist_t root = nullptr;       // the whole parsed tree, owned
     std::vector<plist_t> objects; // $objects, by UID
     quint64 count = 0;
     struct Entry {
@@ -145,10 +144,7 @@ struct KeyedUnarchiver::State {
     }
 };
 
-KeyedUnarchiver::KeyedUnarchiver()
-    : d(std::make_unique<State>())
-{
-}
+KeyedUnarchiver::KeyedUnarchiver() : d(std::make_unique<State>()) {}
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
@@ -174,8 +170,7 @@ struct KeyedUnarchiverPrivate {
     }
     static plist_t lookup(const U& u, const QString& key)
     {
-        return u.d->current ? plist_dict_get_item(u.d->current, storedKey(key).constData())
-                            : nullptr;
+        return u.d->current ? plist_dict_get_item(u.d->current, storedKey(key).constData()) : nullptr;
     }
     static QVariant number(U& u, const QString& key);
 };
@@ -238,8 +233,8 @@ P::Decoded P::dictionary(U& u, quint64 uid, plist_t dict)
     plist_get_uid_val(classRef, &classUid);
     plist_t classDict = classUid < s.count ? s.objects[classUid] : nullptr;
     plist_t nameNode = classDict && plist_get_node_type(classDict) == PLIST_DICT
-        ? plist_dict_get_item(classDict, "$classname")
-        : nullptr;
+                           ? plist_dict_get_item(classDict, "$classname")
+                           : nullptr;
     if (!nameNode || plist_get_node_type(nameNode) != PLIST_STRING) {
         u.failWithError(QStringLiteral("object %1 has a bad class reference").arg(uid));
         return {};
@@ -300,9 +295,9 @@ QVariant P::map(U& u, plist_t dict)
 {
     plist_t keys = plist_dict_get_item(dict, "NS.keys");
     plist_t values = plist_dict_get_item(dict, "NS.objects");
-    if (!keys || !values || plist_get_node_type(keys) != PLIST_ARRAY
-        || plist_get_node_type(values) != PLIST_ARRAY
-        || plist_array_get_size(keys) != plist_array_get_size(values)) {
+    if (!keys || !values || plist_get_node_type(keys) != PLIST_ARRAY ||
+        plist_get_node_type(values) != PLIST_ARRAY ||
+        plist_array_get_size(keys) != plist_array_get_size(values)) {
         u.failWithError(QStringLiteral("a dictionary without matching keys and objects"));
         return {};
     }
@@ -329,14 +324,14 @@ QVariant P::calendarDate(U& u, plist_t dict)
     }
     const QVariant zone = member(u, dict, "NS.timezone");
     const QVariant format = member(u, dict, "NS.format");
-    if ((zone.isValid() && zone.metaType() != QMetaType::fromType<QTimeZone>())
-        || (format.isValid() && format.typeId() != QMetaType::QString)) {
+    if ((zone.isValid() && zone.metaType() != QMetaType::fromType<QTimeZone>()) ||
+        (format.isValid() && format.typeId() != QMetaType::QString)) {
         u.failWithError(QStringLiteral("a calendar date with a bad time zone or format"));
         return {};
     }
     CalendarDate date;
-    date.dateTime = TimeZoneNames::dateTime(
-        msecs, zone.isValid() ? zone.value<QTimeZone>() : QTimeZone::systemTimeZone());
+    date.dateTime = TimeZoneNames::dateTime(msecs, zone.isValid() ? zone.value<QTimeZone>()
+                                                                  : QTimeZone::systemTimeZone());
     date.format = format.toString();
     return QVariant::fromValue(date);
 }
@@ -385,8 +380,8 @@ QVariant P::number(U& u, const QString& key)
         return {};
     const Decoded decoded = node(u, item);
     const int type = decoded.value.typeId();
-    if (decoded.object || (decoded.value.isValid() && type != QMetaType::Bool
-                           && type != QMetaType::LongLong && type != QMetaType::Double)) {
+    if (decoded.object || (decoded.value.isValid() && type != QMetaType::Bool &&
+                           type != QMetaType::LongLong && type != QMetaType::Double)) {
         u.failWithError(QStringLiteral("value for key '%1' is not a number").arg(key));
         return {};
     }
@@ -427,12 +422,18 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
     if (s.objects.empty() || !isString(s.objects.front(), NullObject))
         return failed(QStringLiteral("the objects are missing"));
     s.count = s.objects.size();
-    plist_t rootRef = top && plist_get_node_type(top) == PLIST_DICT ? plist_dict_get_item(top, "root")
-                                                                     : nullptr;
+    plist_t rootRef =
+        top && plist_get_node_type(top) == PLIST_DICT ? plist_dict_get_item(top, "root") : nullptr;
     if (!rootRef || plist_get_node_type(rootRef) != PLIST_UID)
         return failed(QStringLiteral("there is no root object"));
 
-    const P::Decoded root = P::node(u, rootRef);
+    P::Decoded root;
+    try {
+        root = P::node(u, rootRef);
+    } catch (const std::exception& e) {
+        // An object's initWithCoder rejected its input by throwing.
+        u.failWithError(QString::fromUtf8(e.what()));
+    }
     if (!s.error.isEmpty())
         return failed(s.error);
     *out = root.object ? QVariant::fromValue(root.object) : root.value;
@@ -539,6 +540,10 @@ std::vector<ObjectPtr> KeyedUnarchiver::decodeObjects(const QString& key)
     const QVariantList list = value.toList();
     objects.reserve(size_t(list.size()));
     for (const QVariant& item : list) {
+        if (!item.isValid()) {
+            objects.push_back(nullptr);
+            continue;
+        }
         if (item.metaType() != QMetaType::fromType<ObjectPtr>()) {
             failWithError(QStringLiteral("array for key '%1' holds a value that is not an object").arg(key));
             return {};

@@ -171,7 +171,9 @@ plist_t fromDate(const QDateTime& date, QString* error)
                             .arg(date.toString(Qt::ISODate)));
         return nullptr;
     }
-    return plist_new_date(int32_t(seconds), int32_t(millis * 1000));
+    // Whole seconds only: the XML form keeps no fraction, and libplist turns a
+    // negative time with a fraction into the wrong second.
+    return plist_new_date(int32_t(seconds), 0);
 }
 
 plist_t fromVariant(const QVariant& value, int depth, QString* error)

@@ -27,7 +27,7 @@ QStringList Resources::searchPaths()
     if (!overrideFolders().isEmpty())
         return overrideFolders();
     return {QStringLiteral(":/data"),    QStringLiteral(":/images"), QStringLiteral(":/strings"),
-            QStringLiteral(":/presets"), QStringLiteral(":/help"),   QStringLiteral(":")};
+            QStringLiteral(":/presets"), QStringLiteral(":/help"),   QStringLiteral(":/")};
 }
 
 void Resources::setSearchPathOverride(const QStringList& folders)
@@ -42,9 +42,8 @@ QString Resources::pathForResource(const QString& name, const QString& type)
         return {};
     const QString fileName = type.isEmpty() ? name : name + QLatin1Char('.') + type;
     for (const QString& folder : searchPaths()) {
-        const QString candidate = folder.endsWith(QLatin1Char('/')) || folder == QLatin1String(":")
-                                      ? folder + fileName
-                                      : folder + QLatin1Char('/') + fileName;
+        const QString candidate =
+            folder.endsWith(QLatin1Char('/')) ? folder + fileName : folder + QLatin1Char('/') + fileName;
         if (QFileInfo(candidate).isFile())
             return candidate;
     }

@@ -109,19 +109,16 @@ TEST_F(UniqueIdsTest, MissingFileInAFolderWithClipsDoesNotReuseTheirNumbers)
     EXPECT_EQ(ids.nextVideoClipUniqueId(), "00000013");
 }
 
-TEST_F(UniqueIdsTest, NumbersTheCatalogKnowsAreSkippedOnce)
+TEST_F(UniqueIdsTest, NumbersTheCatalogKnowsAreNeverHandedOut)
 {
     UniqueIds ids(folder.path());
-    int calls = 0;
-    ids.setKnownClipNumbers([&calls] {
-        ++calls;
-        return qint64(99);
-    });
+    EXPECT_EQ(ids.nextVideoClipUniqueId(), "00000000");
+    ids.setKnownClipNumbers([] { return qint64(99); });
+    EXPECT_EQ(onDisk().value("videoClipId"), "00000100");
     EXPECT_EQ(ids.nextVideoClipUniqueId(), "00000100");
+    ids.setKnownClipNumbers([] { return qint64(5); });  // below the counter: no change
+    ids.setKnownClipNumbers([] { return qint64(-1); }); // the catalog knows no clips
     EXPECT_EQ(ids.nextVideoClipUniqueId(), "00000101");
-    EXPECT_EQ(calls, 1);
-    ids.setKnownClipNumbers([] { return qint64(5); }); // lower than the counter: no change
-    EXPECT_EQ(ids.nextVideoClipUniqueId(), "00000102");
 }
 
 TEST_F(UniqueIdsTest, FailedWriteIsLoggedAndTheNumberStillAdvances)

@@ -112,6 +112,13 @@ TEST(PropertyList, EveryBinaryWriteKeepsItsOwnRealsAndDates)
     }
 }
 
+TEST(PropertyList, XmlDatesBefore2001KeepTheirSecond)
+{
+    const QDateTime date(QDate(1999, 12, 31), QTime(23, 59, 59, 500), QTimeZone::utc());
+    const QByteArray xml = PropertyList::write(QVariantList{date}, PropertyList::Format::Xml);
+    EXPECT_TRUE(xml.contains("1999-12-31T23:59:59Z")) << xml.toStdString();
+}
+
 TEST(PropertyList, RefusesValuesItCannotHold)
 {
     QString error;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+
+// Opens addresses in the user's browser or mail program (QDesktopServices),
+// through one replaceable function so tests can watch what would be opened.
+// Main thread only.
+class RQURLOpener {
+public:
+    using Handler = std::function<bool(const QUrl& url)>;
+
+    // False when nothing could open it.
+    static bool openURL(const QUrl& url);
+    // Installs a handler (empty: the desktop again); returns the previous one.
+    static Handler setHandler(Handler handler);
+};

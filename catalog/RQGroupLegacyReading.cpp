@@ -1,6 +1,7 @@
 #include "catalog/RQGroupLegacyReading.h"
 
 #include "catalog/RQClipGroup.h"
+#include "catalog/RQLegacyArchive.h"
 #include "catalog/RQNonTapeClipGroup.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoClipReference.h"
@@ -99,6 +100,13 @@ void decodeVideoSourceGroup(TypedStreamReader& reader, TypedStreamObject& object
 }
 
 } // namespace
+
+void RQGroupLegacyReading::registerWithTapeReader()
+{
+    RQLegacyArchive::registerClass(QStringLiteral("RQClipGroup"), decodeClipGroup);
+    RQLegacyArchive::registerClass(QStringLiteral("RQNonTapeClipGroup"), decodeNonTapeClipGroup);
+    RQLegacyArchive::registerClass(QStringLiteral("RQVideoClipReference"), decodeClipReference);
+}
 
 void RQGroupLegacyReading::registerDecoders(TypedStreamReader& reader)
 {

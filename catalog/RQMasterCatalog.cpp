@@ -34,12 +34,6 @@ RQMasterCatalog::StartupCheck& RQMasterCatalog::startupCheckHook()
     return check;
 }
 
-RQMasterCatalog::LegacyTapeReader& RQMasterCatalog::legacyTapeReaderHook()
-{
-    static LegacyTapeReader reader;
-    return reader;
-}
-
 RQMasterCatalog::RQMasterCatalog() = default;
 
 RQMasterCatalog::~RQMasterCatalog()
@@ -61,11 +55,6 @@ std::shared_ptr<RQMasterCatalog> RQMasterCatalog::self()
 void RQMasterCatalog::setStartupCheck(StartupCheck check)
 {
     startupCheckHook() = std::move(check);
-}
-
-void RQMasterCatalog::setLegacyTapeReader(LegacyTapeReader reader)
-{
-    legacyTapeReaderHook() = std::move(reader);
 }
 
 QString RQMasterCatalog::didChangeNotificationName() const

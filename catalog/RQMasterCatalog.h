@@ -54,15 +54,12 @@ public:
     using VideoSourceGroupList = std::vector<std::shared_ptr<RQVideoSourceGroup>>;
     // Runs after each reading of the catalog (the clip metadata file check).
     using StartupCheck = std::function<void(const std::shared_ptr<RQMasterCatalog>&)>;
-    // Reads an older sequential "object.data" tape archive; null and *error on a fault.
-    using LegacyTapeReader = std::function<std::shared_ptr<RQVideoTape>(const QString& path, QString* error)>;
 
     RQMasterCatalog();
     ~RQMasterCatalog() override;
     static std::shared_ptr<RQMasterCatalog> create();
 
     static void setStartupCheck(StartupCheck check);
-    static void setLegacyTapeReader(LegacyTapeReader reader);
     // Makes every class of the catalog files known to the keyed unarchiver.
     static void registerArchiveClasses();
 
@@ -155,7 +152,6 @@ public:
 
 private:
     static StartupCheck& startupCheckHook();
-    static LegacyTapeReader& legacyTapeReaderHook();
     std::shared_ptr<RQMasterCatalog> self();
     bool _createCatalogLocationAndCheck();
     VideoSourceList _createVideoSourcesFromCatalogFiles(const QStringList& entries);

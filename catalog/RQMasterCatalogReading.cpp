@@ -140,29 +140,7 @@ void RQMasterCatalog::readFromFilesystem()
 
 std::shared_ptr<RQVideoTape> RQMasterCatalog::_readTapeArchive(const QString& folder, bool* legacy, QString* error)
 {
-    *legacy = false;
-    const QDir dir(folder);
-    QString path = dir.filePath(RQVideoSource::archiveFilenameVersion2());
-    if (!QFileInfo::exists(path))
-        path = dir.filePath(RQVideoSource::archiveFilename());
-    if (!QFileInfo::exists(path)) {
-        *error = QStringLiteral("no tape archive");
-        return nullptr;
-    }
-    QString keyedError;
-    if (auto tape = RQVideoTape::readFromFile(path, &keyedError))
-        return tape;
-    QString legacyError;
-    if (const auto& reader = legacyTapeReaderHook()) {
-        if (auto tape = reader(path, &legacyError)) {
-            *legacy = true;
-            return tape;
-        }
-    } else {
-        legacyError = QStringLiteral("older archives cannot be read");
-    }
-    *error = QStringLiteral("%1; %2").arg(keyedError, legacyError);
-    return nullptr;
+    return RQVideoTape::readFromFolder(folder, legacy, error);
 }
 
 RQMasterCatalog::VideoSourceList RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)

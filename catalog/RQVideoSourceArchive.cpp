@@ -10,6 +10,8 @@
 
 #include <QDebug>
 
+#include <unordered_set>
+
 namespace Key {
 const QString Name = QStringLiteral("video-tape-name");
 const QString DateAdded = QStringLiteral("video-tape-date-added");
@@ -108,7 +110,8 @@ void RQVideoSource::initWithCoder(platform::KeyedUnarchiver& coder)
     for (const auto& object : coder.decodeObjects(Key::ClipGroups)) {
         auto group = std::dynamic_pointer_cast<RQVideoClipContainer>(object);
         if (!group || !std::dynamic_pointer_cast<RQClipGroupNode>(object)) {
-            coder.failWithError(QStringLiteral("\"%1\" holds something that is not a clip group").arg(Key::ClipGroups));
+            coder.failWithError(
+                QStringLiteral("\"%1\" holds something that is not a clip group").arg(Key::ClipGroups));
             return;
         }
         m_clipGroups.push_back(std::move(group));
@@ -146,6 +149,7 @@ void RQVideoSource::initWithLegacyFields(const RQVideoSourceLegacyFields& fields
     m_globallyUniqueId = fields.globallyUniqueId;
     m_newClipNamePrefix = fields.newClipNamePrefix;
     m_isEditable = fields.isEditable;
+    m_clipsWithLegacyCategorization = fields.clipsWithLegacyCategorization;
     finishDecoding();
 }
 
@@ -154,8 +158,9 @@ void RQVideoSource::finishDecoding()
     const auto tape = self();
     // The same clip listed twice would be adopted twice.
     RQVideoClipList unique;
+    std::unordered_set<const RQVideoClip*> seen;
     for (const auto& clip : m_clips) {
-        if (std::find(unique.begin(), unique.end(), clip) == unique.end())
+        if (seen.insert(clip.get()).second)
             unique.push_back(clip);
     }
     m_clips = std::move(unique);
@@ -172,4 +177,21 @@ void RQVideoSource::finishDecoding()
     ensureObservingChildren();
     m_saveDisabledCount = 0;
     m_saveRequestedByBatch = false;
+}
+
+void RQVideoSource::setMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog)
+{
+    m_masterCatalog = catalog;
+    convertLegacyCategorizations();
+}
+
+void RQVideoSource::convertLegacyCategorizations()
+{
+    if (m_clipsWithLegacyCategorization.empty() || !keywordSource())
+        return;
+    for (const auto& clip : m_clipsWithLegacyCategorization) {
+        if (clip->videoSource().get() == static_cast<const RQClipOwner*>(this))
+            clip->convertLegacyCategorization();
+    }
+    m_clipsWithLegacyCategorization.clear();
 }

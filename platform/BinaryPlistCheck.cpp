@@ -17,9 +17,8 @@ constexpr qsizetype kTrailerSize = 32;
 class Scanner {
 public:
     Scanner(const QByteArray& data, const BinaryPlistCheck::Limits& limits)
-        : m_data(reinterpret_cast<const unsigned char*>(data.constData()))
-        , m_size(static_cast<std::uint64_t>(data.size()))
-        , m_limits(limits)
+        : m_data(reinterpret_cast<const unsigned char*>(data.constData())),
+          m_size(static_cast<std::uint64_t>(data.size())), m_limits(limits)
     {
     }
 
@@ -80,8 +79,8 @@ bool Scanner::readTrailer()
     m_offsetTable = readBE(t + 24, 8);
     if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
         return fail(QStringLiteral("bad binary property list trailer"));
-    if (m_count == 0 || m_top >= m_count || m_offsetTable < kHeaderSize || m_offsetTable > t
-        || m_count > (t - m_offsetTable) / m_offsetSize)
+    if (m_count == 0 || m_top >= m_count || m_offsetTable < kHeaderSize || m_offsetTable > t ||
+        m_count > (t - m_offsetTable) / m_offsetSize)
         return fail(QStringLiteral("bad binary property list offset table"));
     if (m_count > m_limits.maxNodes)
         return fail(QStringLiteral("the property list holds too many objects"));
@@ -131,8 +130,8 @@ bool Scanner::readObject(std::uint64_t index, Object* object)
         if (!readLength(&at, low, &length))
             return false;
         return fits(at, length, (marker >> 4) == 0x6 ? 2 : 1)
-            ? true
-            : fail(QStringLiteral("truncated property list object"));
+                   ? true
+                   : fail(QStringLiteral("truncated property list object"));
     case 0xA: // array
     case 0xC: // set
     case 0xD: // dictionary: keys, then values
@@ -144,8 +143,8 @@ bool Scanner::readObject(std::uint64_t index, Object* object)
         object->refCount = (marker >> 4) == 0xD ? length * 2 : length;
         object->refsAt = at;
         return fits(at, object->refCount, m_refSize)
-            ? true
-            : fail(QStringLiteral("truncated property list container"));
+                   ? true
+                   : fail(QStringLiteral("truncated property list container"));
     default:
         return fail(QStringLiteral("unknown property list object type"));
     }

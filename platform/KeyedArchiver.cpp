@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/BinaryPlistTreeWriter.h"
 #include "platform/CalendarDate.h"
 #include "platform/Coding.h"
 #include "platform/KeyedArchiveFormat.h"
@@ -10,7 +11,7 @@
 
 #include <plist/plist.h>
 
-#include <cmath>
+#include <exception>
 #include <limits>
 #include <unordered_map>
 
@@ -42,8 +43,7 @@ struct KeyedArchiver::State {
     }
 };
 
-KeyedArchiver::KeyedArchiver()
-    : d(std::make_unique<State>())
+KeyedArchiver::KeyedArchiver() : d(std::make_unique<State>())
 {
     d->objects.push_back(plist_new_string(NullObject));
 }
@@ -294,8 +294,8 @@ quint64 P::valueRef(KeyedArchiver& a, const QVariant& value)
         // Binary property lists store 8-byte integers as signed.
         return appendObject(a.d->objects, plist_new_uint(quint64(value.toLongLong())));
     default:
-        fail(a, QStringLiteral("a value of type '%1' cannot be archived")
-                    .arg(QString::fromLatin1(type.name())));
+        fail(a,
+             QStringLiteral("a value of type '%1' cannot be archived").arg(QString::fromLatin1(type.name())));
         return 0;
     }
 }
@@ -320,7 +320,7 @@ void KeyedArchiver::encodeObjects(const std::vector<ObjectPtr>& objects, const Q
     for (const ObjectPtr& object : objects)
         list.append(object ? QVariant::fromValue(object) : QVariant());
     const QStringList chain{QStringLiteral("NSMutableArray"), QStringLiteral("NSArray"),
-                           QStringLiteral("NSObject")};
+                            QStringLiteral("NSObject")};
     P::set(*this, key, plist_new_uid(P::listRef(*this, list, chain)));
 }
 
@@ -384,7 +384,13 @@ QByteArray KeyedArchiver::archive(const std::function<quint64(KeyedArchiver&)>& 
     };
     KeyedArchiver archiver;
     State& s = *archiver.d;
-    const quint64 rootUid = rootRef(archiver);
+    quint64 rootUid = 0;
+    try {
+        rootUid = rootRef(archiver);
+    } catch (const std::exception& e) {
+        // An object's encodeWithCoder refused its own state by throwing.
+        P::fail(archiver, QString::fromUtf8(e.what()));
+    }
     if (!s.error.isEmpty())
         return failed(s.error);
 
@@ -408,19 +414,12 @@ QByteArray KeyedArchiver::archive(const std::function<quint64(KeyedArchiver&)>& 
     }
     setItem(top, "$objects", objects);
 
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(top, &bytes, &length);
+    const QByteArray data = BinaryPlistTreeWriter::write(top);
     plist_free(top);
-    if (!bytes || length == 0)
-        return failed(QStringLiteral("the property list could not be written"));
-    QByteArray data(bytes, qsizetype(length));
-    plist_to_bin_free(bytes);
     return data;
 }
 
-bool KeyedArchiver::archiveRootObjectToFile(const ObjectPtr& root, const QString& path,
-                                            QString* error)
+bool KeyedArchiver::archiveRootObjectToFile(const ObjectPtr& root, const QString& path, QString* error)
 {
     return writeArchive(archivedData(root, error), path, error);
 }

@@ -13,6 +13,8 @@
 #include <plist/plist.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <exception>
 #include <mutex>
 
 namespace platform {
@@ -41,8 +43,7 @@ KeyedUnarchiver::Factory factoryFor(const QString& className)
 
 bool isString(plist_t node, const char* text)
 {
-    return node && plist_get_node_type(node) == PLIST_STRING
-        && plist_string_val_compare(node, text) == 0;
+    return node && plist_get_node_type(node) == PLIST_STRING && plist_string_val_compare(node, text) == 0;
 }
 
 QString stringOf(plist_t node)
@@ -50,6 +51,24 @@ QString stringOf(plist_t node)
     uint64_t length = 0;
     const char* text = plist_get_string_ptr(node, &length);
     return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
+}
+
+// Arrays read by libplist have no index, so item n costs n steps: walk
+// them once instead.
+std::vector<plist_t> itemsOf(plist_t array)
+{
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    free(iter);
+    return items;
 }
 
 // The scalar types that may stand inline in an object's dictionary or as an
@@ -83,8 +102,7 @@ QVariant scalarOf(plist_t node)
         int32_t sec = 0;
         int32_t usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return QDateTime::fromMSecsSinceEpoch(ReferenceDateMSecs + qint64(sec) * 1000 + usec / 1000,
-                                              Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(ReferenceDateMSecs + qint64(sec) * 1000 + usec / 1000, Qt::UTC);
     }
     default:
         return {};
@@ -106,8 +124,8 @@ bool referenceTime(const QVariant& value, qint64* msecs)
 } // namespace
 
 struct KeyedUnarchiver::State {
-    plist_t root = nullptr; // the whole parsed tree, owned
-    plist_t objects = nullptr;
+    plist_t root = nullptr;       // the whole parsed tree, owned
+    std::vector<plist_t> objects; // $objects, by UID
     quint64 count = 0;
     struct Entry {
         bool done = false;
@@ -126,10 +144,7 @@ struct KeyedUnarchiver::State {
     }
 };
 
-KeyedUnarchiver::KeyedUnarchiver()
-    : d(std::make_unique<State>())
-{
-}
+KeyedUnarchiver::KeyedUnarchiver() : d(std::make_unique<State>()) {}
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
@@ -155,8 +170,7 @@ struct KeyedUnarchiverPrivate {
     }
     static plist_t lookup(const U& u, const QString& key)
     {
-        return u.d->current ? plist_dict_get_item(u.d->current, storedKey(key).constData())
-                            : nullptr;
+        return u.d->current ? plist_dict_get_item(u.d->current, storedKey(key).constData()) : nullptr;
     }
     static QVariant number(U& u, const QString& key);
 };
@@ -182,7 +196,7 @@ P::Decoded P::uid(U& u, quint64 uid)
         }
         return {it->object, it->value};
     }
-    plist_t item = plist_array_get_item(s.objects, uint32_t(uid));
+    plist_t item = s.objects[uid];
     if (item && plist_get_node_type(item) == PLIST_DICT)
         return dictionary(u, uid, item);
     QVariant value = item ? scalarOf(item) : QVariant();
@@ -217,10 +231,10 @@ P::Decoded P::dictionary(U& u, quint64 uid, plist_t dict)
         return {};
     }
     plist_get_uid_val(classRef, &classUid);
-    plist_t classDict = classUid < s.count ? plist_array_get_item(s.objects, uint32_t(classUid)) : nullptr;
+    plist_t classDict = classUid < s.count ? s.objects[classUid] : nullptr;
     plist_t nameNode = classDict && plist_get_node_type(classDict) == PLIST_DICT
-        ? plist_dict_get_item(classDict, "$classname")
-        : nullptr;
+                           ? plist_dict_get_item(classDict, "$classname")
+                           : nullptr;
     if (!nameNode || plist_get_node_type(nameNode) != PLIST_STRING) {
         u.failWithError(QStringLiteral("object %1 has a bad class reference").arg(uid));
         return {};
@@ -270,10 +284,10 @@ QVariant P::list(U& u, plist_t dict)
         return {};
     }
     QVariantList list;
-    const uint32_t size = plist_array_get_size(items);
-    list.reserve(size);
-    for (uint32_t i = 0; i < size && !u.hasFailed(); ++i)
-        list.append(node(u, plist_array_get_item(items, i)).asVariant());
+    const std::vector<plist_t> nodes = itemsOf(items);
+    list.reserve(qsizetype(nodes.size()));
+    for (size_t i = 0; i < nodes.size() && !u.hasFailed(); ++i)
+        list.append(node(u, nodes[i]).asVariant());
     return list;
 }
 
@@ -281,21 +295,22 @@ QVariant P::map(U& u, plist_t dict)
 {
     plist_t keys = plist_dict_get_item(dict, "NS.keys");
     plist_t values = plist_dict_get_item(dict, "NS.objects");
-    if (!keys || !values || plist_get_node_type(keys) != PLIST_ARRAY
-        || plist_get_node_type(values) != PLIST_ARRAY
-        || plist_array_get_size(keys) != plist_array_get_size(values)) {
+    if (!keys || !values || plist_get_node_type(keys) != PLIST_ARRAY ||
+        plist_get_node_type(values) != PLIST_ARRAY ||
+        plist_array_get_size(keys) != plist_array_get_size(values)) {
         u.failWithError(QStringLiteral("a dictionary without matching keys and objects"));
         return {};
     }
     QVariantMap map;
-    const uint32_t size = plist_array_get_size(keys);
-    for (uint32_t i = 0; i < size && !u.hasFailed(); ++i) {
-        const QVariant key = node(u, plist_array_get_item(keys, i)).asVariant();
+    const std::vector<plist_t> keyNodes = itemsOf(keys);
+    const std::vector<plist_t> valueNodes = itemsOf(values);
+    for (size_t i = 0; i < keyNodes.size() && !u.hasFailed(); ++i) {
+        const QVariant key = node(u, keyNodes[i]).asVariant();
         if (key.typeId() != QMetaType::QString) {
             u.failWithError(QStringLiteral("a dictionary key that is not a string"));
             return {};
         }
-        map.insert(key.toString(), node(u, plist_array_get_item(values, i)).asVariant());
+        map.insert(key.toString(), node(u, valueNodes[i]).asVariant());
     }
     return map;
 }
@@ -309,14 +324,14 @@ QVariant P::calendarDate(U& u, plist_t dict)
     }
     const QVariant zone = member(u, dict, "NS.timezone");
     const QVariant format = member(u, dict, "NS.format");
-    if ((zone.isValid() && zone.metaType() != QMetaType::fromType<QTimeZone>())
-        || (format.isValid() && format.typeId() != QMetaType::QString)) {
+    if ((zone.isValid() && zone.metaType() != QMetaType::fromType<QTimeZone>()) ||
+        (format.isValid() && format.typeId() != QMetaType::QString)) {
         u.failWithError(QStringLiteral("a calendar date with a bad time zone or format"));
         return {};
     }
     CalendarDate date;
-    date.dateTime = TimeZoneNames::dateTime(
-        msecs, zone.isValid() ? zone.value<QTimeZone>() : QTimeZone::systemTimeZone());
+    date.dateTime = TimeZoneNames::dateTime(msecs, zone.isValid() ? zone.value<QTimeZone>()
+                                                                  : QTimeZone::systemTimeZone());
     date.format = format.toString();
     return QVariant::fromValue(date);
 }
@@ -365,8 +380,8 @@ QVariant P::number(U& u, const QString& key)
         return {};
     const Decoded decoded = node(u, item);
     const int type = decoded.value.typeId();
-    if (decoded.object || (decoded.value.isValid() && type != QMetaType::Bool
-                           && type != QMetaType::LongLong && type != QMetaType::Double)) {
+    if (decoded.object || (decoded.value.isValid() && type != QMetaType::Bool &&
+                           type != QMetaType::LongLong && type != QMetaType::Double)) {
         u.failWithError(QStringLiteral("value for key '%1' is not a number").arg(key));
         return {};
     }
@@ -400,18 +415,25 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
         return failed(QStringLiteral("not a keyed archive"));
     if (!isString(plist_dict_get_item(s.root, "$archiver"), Archiver))
         return failed(QStringLiteral("not a keyed archive"));
-    s.objects = plist_dict_get_item(s.root, "$objects");
+    plist_t objects = plist_dict_get_item(s.root, "$objects");
     plist_t top = plist_dict_get_item(s.root, "$top");
-    if (!s.objects || plist_get_node_type(s.objects) != PLIST_ARRAY
-        || !isString(plist_array_get_item(s.objects, 0), NullObject))
+    if (objects && plist_get_node_type(objects) == PLIST_ARRAY)
+        s.objects = itemsOf(objects);
+    if (s.objects.empty() || !isString(s.objects.front(), NullObject))
         return failed(QStringLiteral("the objects are missing"));
-    s.count = plist_array_get_size(s.objects);
-    plist_t rootRef = top && plist_get_node_type(top) == PLIST_DICT ? plist_dict_get_item(top, "root")
-                                                                     : nullptr;
+    s.count = s.objects.size();
+    plist_t rootRef =
+        top && plist_get_node_type(top) == PLIST_DICT ? plist_dict_get_item(top, "root") : nullptr;
     if (!rootRef || plist_get_node_type(rootRef) != PLIST_UID)
         return failed(QStringLiteral("there is no root object"));
 
-    const P::Decoded root = P::node(u, rootRef);
+    P::Decoded root;
+    try {
+        root = P::node(u, rootRef);
+    } catch (const std::exception& e) {
+        // An object's initWithCoder rejected its input by throwing.
+        u.failWithError(QString::fromUtf8(e.what()));
+    }
     if (!s.error.isEmpty())
         return failed(s.error);
     *out = root.object ? QVariant::fromValue(root.object) : root.value;
@@ -518,6 +540,10 @@ std::vector<ObjectPtr> KeyedUnarchiver::decodeObjects(const QString& key)
     const QVariantList list = value.toList();
     objects.reserve(size_t(list.size()));
     for (const QVariant& item : list) {
+        if (!item.isValid()) {
+            objects.push_back(nullptr);
+            continue;
+        }
         if (item.metaType() != QMetaType::fromType<ObjectPtr>()) {
             failWithError(QStringLiteral("array for key '%1' holds a value that is not an object").arg(key));
             return {};

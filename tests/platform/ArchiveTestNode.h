@@ -2,7 +2,8 @@
 
 // An archivable object for the keyed-archive tests: a name, children, a
 // strong peer link, a conditional parent link, scalars and a bag of values
-// encoded with encodeValue under their own keys.
+// encoded with encodeValue under their own keys. Named "fail" or "throw", it
+// rejects itself when read.
 
 #include "platform/Coding.h"
 #include "platform/KeyedArchiver.h"
@@ -12,6 +13,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace rqtest {
@@ -39,9 +41,8 @@ public:
     }
     static void registerClass()
     {
-        platform::KeyedUnarchiver::registerClass(QString::fromLatin1(ClassName), [] {
-            return std::make_shared<ArchiveTestNode>();
-        });
+        platform::KeyedUnarchiver::registerClass(QString::fromLatin1(ClassName),
+                                                 [] { return std::make_shared<ArchiveTestNode>(); });
     }
 
     QString archiveClassName() const override { return QString::fromLatin1(ClassName); }
@@ -69,6 +70,11 @@ public:
     void initWithCoder(platform::KeyedUnarchiver& coder) override
     {
         name = coder.decodeValue(QStringLiteral("name")).toString();
+        // Names that make the object reject its input, both ways it can.
+        if (name == QLatin1String("fail"))
+            coder.failWithError(QStringLiteral("refused by the object"));
+        if (name == QLatin1String("throw"))
+            throw std::runtime_error("thrown by the object");
         children = coder.decodeObjects(QStringLiteral("children"));
         peer = coder.decodeObject(QStringLiteral("peer"));
         parent = coder.decodeObject(QStringLiteral("parent"));

@@ -128,7 +128,7 @@ TEST_F(KeyedArchivePython, PlistlibReadsOurLayout)
     auto root = ArchiveTestNode::make(QStringLiteral("root"));
     auto shared = ArchiveTestNode::make(QStringLiteral("shared"));
     auto a = ArchiveTestNode::make(QStringLiteral("a"));
-    auto b = ArchiveTestNode::make(QStringLiteral("b"));
+    auto b = ArchiveTestNode::make(QStringLiteral("Bänder – 16:9 ☃ with a long name"));
     a->peer = shared;
     a->parent = root;
     b->peer = shared;
@@ -143,6 +143,8 @@ TEST_F(KeyedArchivePython, PlistlibReadsOurLayout)
         {QStringLiteral("date"), QDateTime(QDate(2001, 1, 2), QTime(0, 0), Qt::UTC)},
         {QStringLiteral("recorded"), QVariant::fromValue(CalendarDate{newYork, format})},
         {QStringLiteral("list"), QVariantList{QStringLiteral("x"), 1}},
+        {QStringLiteral("widths"), QVariantList{0, 255, 256, 65536, qint64(1) << 33, -1, qint64(-1) << 40, 2,
+                                                3, 4, 5, 6, 7, 8, 9, 10, 11}},
         {QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}},
     };
     const QString path = m_dir.filePath(QStringLiteral("ours.data"));
@@ -178,6 +180,7 @@ TEST_F(KeyedArchivePython, PlistlibReadsOurLayout)
     const QJsonObject first = items[0].toObject();
     const QJsonObject second = items[1].toObject();
     EXPECT_EQ(first["name"].toString(), "a");
+    EXPECT_EQ(second["name"].toString(), QStringLiteral("Bänder – 16:9 ☃ with a long name"));
     EXPECT_EQ(first["parent"].toObject()["ref"].toInt(), r["uid"].toInt());
     EXPECT_TRUE(second["parent"].isNull()); // conditional, its object not stored
     const QJsonObject sharedDump = first["peer"].toObject();
@@ -202,6 +205,15 @@ TEST_F(KeyedArchivePython, PlistlibReadsOurLayout)
     const QJsonObject list = r["list"].toObject();
     EXPECT_EQ(list["classname"].toString(), "NSArray");
     EXPECT_EQ(list["NS.objects"].toArray(), (QJsonArray{"x", 1}));
+    const QJsonArray widths = r["widths"].toObject()["NS.objects"].toArray();
+    ASSERT_EQ(widths.size(), 17);
+    EXPECT_EQ(widths[1].toInteger(), 255);
+    EXPECT_EQ(widths[2].toInteger(), 256);
+    EXPECT_EQ(widths[3].toInteger(), 65536);
+    EXPECT_EQ(widths[4].toInteger(), qint64(1) << 33);
+    EXPECT_EQ(widths[5].toInteger(), -1);
+    EXPECT_EQ(widths[6].toInteger(), qint64(-1) << 40);
+    EXPECT_EQ(widths[16].toInteger(), 11);
     const QJsonObject map = r["map"].toObject();
     EXPECT_EQ(map["classname"].toString(), "NSDictionary");
     EXPECT_EQ(map["NS.keys"].toArray(), QJsonArray{"k"});

@@ -44,11 +44,12 @@ TEST_F(KeyedArchive, SharedObjectsStaySharedAndCyclesResolve)
     a->peer = shared;
     b->peer = shared;
     shared->peer = root; // a strong cycle back to the root
-    root->children = {a, b, a};
+    root->children = {a, b, a, nullptr};
 
     auto back = roundTrip(root);
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->children.size(), 3u);
+    ASSERT_EQ(back->children.size(), 4u);
+    EXPECT_FALSE(back->children[3]);
     auto backA = asNode(back->children[0]);
     auto backB = asNode(back->children[1]);
     ASSERT_TRUE(backA && backB);
@@ -117,8 +118,9 @@ TEST_F(KeyedArchive, ScalarsAndFoundationValuesRoundTrip)
         {QStringLiteral("real"), 2.5},
         {QStringLiteral("yes"), true},
         {QStringLiteral("list"), QVariantList{QStringLiteral("x"), 1, QVariantList{}}},
-        {QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")},
-                                            {QStringLiteral("object"), QVariant::fromValue(ObjectPtr(member))}}},
+        {QStringLiteral("map"),
+         QVariantMap{{QStringLiteral("k"), QStringLiteral("v")},
+                     {QStringLiteral("object"), QVariant::fromValue(ObjectPtr(member))}}},
         {QStringLiteral("$dollar"), QStringLiteral("escaped key")},
         {QStringLiteral("nothing"), QVariant()},
     };
@@ -215,7 +217,11 @@ TEST_F(KeyedArchive, FilesAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(back->name, "tape");
 
     // A failed archive leaves the previous file as it was.
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     node->values = {{QStringLiteral("bad"), QPointF()}};
     EXPECT_FALSE(KeyedArchiver::archiveRootObjectToFile(node, path, &error));
     QFile f(path);

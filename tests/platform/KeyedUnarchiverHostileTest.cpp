@@ -37,9 +37,18 @@ plist_t array(const std::vector<plist_t>& items)
     return a;
 }
 
-plist_t uid(quint64 v) { return plist_new_uid(v); }
-plist_t str(const char* text) { return plist_new_string(text); }
-plist_t num(qint64 v) { return plist_new_uint(quint64(v)); }
+plist_t uid(quint64 v)
+{
+    return plist_new_uid(v);
+}
+plist_t str(const char* text)
+{
+    return plist_new_string(text);
+}
+plist_t num(qint64 v)
+{
+    return plist_new_uint(quint64(v));
+}
 
 plist_t classDict(const char* name)
 {
@@ -163,51 +172,96 @@ const std::vector<HostileCase>& hostileCases()
         {"plain array, not keyed", [] { return toBinary(array({str("a")})); }, "not a keyed archive"},
         {"missing $top",
          [] {
-             return toBinary(dict({{"$archiver", str("NSKeyedArchiver")}, {"$objects", array({str("$null")})}}));
+             return toBinary(
+                 dict({{"$archiver", str("NSKeyedArchiver")}, {"$objects", array({str("$null")})}}));
          },
          "no root object"},
-        {"root not a UID", [] { return keyed({node({})}, dict({{"root", str("x")}})); }, "no root object"},
+        {"root not a UID",
+         [] {
+             return keyed({node({})}, dict({{"root", str("x")}}));
+         },
+         "no root object"},
         {"no $null first", [] { return keyed({node({})}, nullptr, "first"); }, "objects are missing"},
-        {"root UID out of range", [] { return keyed({node({})}, dict({{"root", uid(99)}})); },
+        {"root UID out of range",
+         [] {
+             return keyed({node({})}, dict({{"root", uid(99)}}));
+         },
          "bad object reference 99"},
-        {"member UID out of range", [] { return keyed({node({{"name", uid(50)}})}); }, "bad object reference 50"},
+        {"member UID out of range",
+         [] {
+             return keyed({node({{"name", uid(50)}})});
+         },
+         "bad object reference 50"},
         {"root is a string", [] { return keyed({str("tape")}); }, "root is not an object"},
         {"unknown class",
-         [] { return keyed({dict({{"$class", uid(3)}}), classDict("NSSecretThing")}); },
+         [] {
+             return keyed({dict({{"$class", uid(3)}}), classDict("NSSecretThing")});
+         },
          "unknown class 'NSSecretThing'"},
-        {"class reference not a class", [] { return keyed({dict({{"$class", uid(0)}})}); }, "bad class reference"},
-        {"object without a class", [] { return keyed({dict({{"name", str("x")}})}); }, "has no class"},
-        {"number key holds a string", [] { return keyed({node({{"count", uid(3)}}), str("7")}); },
+        {"class reference not a class",
+         [] {
+             return keyed({dict({{"$class", uid(0)}})});
+         },
+         "bad class reference"},
+        {"object without a class",
+         [] {
+             return keyed({dict({{"name", str("x")}})});
+         },
+         "has no class"},
+        {"number key holds a string",
+         [] {
+             return keyed({node({{"count", uid(3)}}), str("7")});
+         },
          "'count' is not a number"},
-        {"32-bit key holds a 64-bit value", [] { return keyed({node({{"count", num(qint64(1) << 40)}})}); },
+        {"32-bit key holds a 64-bit value",
+         [] {
+             return keyed({node({{"count", num(qint64(1) << 40)}})});
+         },
          "32-bit"},
-        {"object key holds a value", [] { return keyed({node({{"peer", uid(3)}}), str("x")}); },
+        {"object key holds a value",
+         [] {
+             return keyed({node({{"peer", uid(3)}}), str("x")});
+         },
          "'peer' is not an object"},
         {"object list holds a value",
          [] {
-             return keyed({node({{"children", uid(3)}}), dict({{"$class", uid(4)}, {"NS.objects", array({uid(5)})}}),
-                           classDict("NSArray"), str("x")});
+             return keyed({node({{"children", uid(3)}}),
+                           dict({{"$class", uid(4)}, {"NS.objects", array({uid(5)})}}), classDict("NSArray"),
+                           str("x")});
          },
          "not an object"},
         {"array holding itself",
          [] {
-             return keyed({node({{"name", uid(3)}}), dict({{"$class", uid(4)}, {"NS.objects", array({uid(3)})}}),
+             return keyed({node({{"name", uid(3)}}),
+                           dict({{"$class", uid(4)}, {"NS.objects", array({uid(3)})}}),
                            classDict("NSMutableArray")});
          },
          "refer to themselves"},
         {"dictionary key not a string",
          [] {
-             return keyed({node({{"name", uid(3)}}),
-                           dict({{"$class", uid(4)}, {"NS.keys", array({uid(5)})}, {"NS.objects", array({uid(5)})}}),
-                           classDict("NSDictionary"), num(1)});
+             return keyed(
+                 {node({{"name", uid(3)}}),
+                  dict({{"$class", uid(4)}, {"NS.keys", array({uid(5)})}, {"NS.objects", array({uid(5)})}}),
+                  classDict("NSDictionary"), num(1)});
          },
          "not a string"},
         {"date out of range",
          [] {
-             return keyed({node({{"name", uid(3)}}), dict({{"$class", uid(4)}, {"NS.time", plist_new_real(1e300)}}),
+             return keyed({node({{"name", uid(3)}}),
+                           dict({{"$class", uid(4)}, {"NS.time", plist_new_real(1e300)}}),
                            classDict("NSDate")});
          },
          "valid time"},
+        {"object reports bad input",
+         [] {
+             return keyed({node({{"name", uid(3)}}), str("fail")});
+         },
+         "refused by the object"},
+        {"object throws",
+         [] {
+             return keyed({node({{"name", uid(3)}}), str("throw")});
+         },
+         "thrown by the object"},
         {"objects nested too deeply",
          [] {
              std::vector<plist_t> chain;

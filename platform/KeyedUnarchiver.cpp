@@ -13,6 +13,7 @@
 #include <plist/plist.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform {
@@ -50,6 +51,24 @@ QString stringOf(plist_t node)
     uint64_t length = 0;
     const char* text = plist_get_string_ptr(node, &length);
     return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
+}
+
+// Arrays read by libplist have no index, so item n costs n steps: walk
+// them once instead.
+std::vector<plist_t> itemsOf(plist_t array)
+{
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    free(iter);
+    return items;
 }
 
 // The scalar types that may stand inline in an object's dictionary or as an
@@ -107,7 +126,7 @@ bool referenceTime(const QVariant& value, qint64* msecs)
 
 struct KeyedUnarchiver::State {
     plist_t root = nullptr; // the whole parsed tree, owned
-    plist_t objects = nullptr;
+    std::vector<plist_t> objects; // $objects, by UID
     quint64 count = 0;
     struct Entry {
         bool done = false;
@@ -182,7 +201,7 @@ P::Decoded P::uid(U& u, quint64 uid)
         }
         return {it->object, it->value};
     }
-    plist_t item = plist_array_get_item(s.objects, uint32_t(uid));
+    plist_t item = s.objects[uid];
     if (item && plist_get_node_type(item) == PLIST_DICT)
         return dictionary(u, uid, item);
     QVariant value = item ? scalarOf(item) : QVariant();
@@ -217,7 +236,7 @@ P::Decoded P::dictionary(U& u, quint64 uid, plist_t dict)
         return {};
     }
     plist_get_uid_val(classRef, &classUid);
-    plist_t classDict = classUid < s.count ? plist_array_get_item(s.objects, uint32_t(classUid)) : nullptr;
+    plist_t classDict = classUid < s.count ? s.objects[classUid] : nullptr;
     plist_t nameNode = classDict && plist_get_node_type(classDict) == PLIST_DICT
         ? plist_dict_get_item(classDict, "$classname")
         : nullptr;
@@ -270,10 +289,10 @@ QVariant P::list(U& u, plist_t dict)
         return {};
     }
     QVariantList list;
-    const uint32_t size = plist_array_get_size(items);
-    list.reserve(size);
-    for (uint32_t i = 0; i < size && !u.hasFailed(); ++i)
-        list.append(node(u, plist_array_get_item(items, i)).asVariant());
+    const std::vector<plist_t> nodes = itemsOf(items);
+    list.reserve(qsizetype(nodes.size()));
+    for (size_t i = 0; i < nodes.size() && !u.hasFailed(); ++i)
+        list.append(node(u, nodes[i]).asVariant());
     return list;
 }
 
@@ -288,14 +307,15 @@ QVariant P::map(U& u, plist_t dict)
         return {};
     }
     QVariantMap map;
-    const uint32_t size = plist_array_get_size(keys);
-    for (uint32_t i = 0; i < size && !u.hasFailed(); ++i) {
-        const QVariant key = node(u, plist_array_get_item(keys, i)).asVariant();
+    const std::vector<plist_t> keyNodes = itemsOf(keys);
+    const std::vector<plist_t> valueNodes = itemsOf(values);
+    for (size_t i = 0; i < keyNodes.size() && !u.hasFailed(); ++i) {
+        const QVariant key = node(u, keyNodes[i]).asVariant();
         if (key.typeId() != QMetaType::QString) {
             u.failWithError(QStringLiteral("a dictionary key that is not a string"));
             return {};
         }
-        map.insert(key.toString(), node(u, plist_array_get_item(values, i)).asVariant());
+        map.insert(key.toString(), node(u, valueNodes[i]).asVariant());
     }
     return map;
 }
@@ -400,12 +420,13 @@ ObjectPtr KeyedUnarchiver::unarchiveObject(const QByteArray& data, QString* erro
         return failed(QStringLiteral("not a keyed archive"));
     if (!isString(plist_dict_get_item(s.root, "$archiver"), Archiver))
         return failed(QStringLiteral("not a keyed archive"));
-    s.objects = plist_dict_get_item(s.root, "$objects");
+    plist_t objects = plist_dict_get_item(s.root, "$objects");
     plist_t top = plist_dict_get_item(s.root, "$top");
-    if (!s.objects || plist_get_node_type(s.objects) != PLIST_ARRAY
-        || !isString(plist_array_get_item(s.objects, 0), NullObject))
+    if (objects && plist_get_node_type(objects) == PLIST_ARRAY)
+        s.objects = itemsOf(objects);
+    if (s.objects.empty() || !isString(s.objects.front(), NullObject))
         return failed(QStringLiteral("the objects are missing"));
-    s.count = plist_array_get_size(s.objects);
+    s.count = s.objects.size();
     plist_t rootRef = top && plist_get_node_type(top) == PLIST_DICT ? plist_dict_get_item(top, "root")
                                                                      : nullptr;
     if (!rootRef || plist_get_node_type(rootRef) != PLIST_UID)

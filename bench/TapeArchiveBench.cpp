@@ -50,7 +50,8 @@ void BM_SaveTape(benchmark::State& state)
         if (!tape->save())
             state.SkipWithError("save failed");
     }
-    state.counters["bytes"] = double(QFileInfo(QDir(tape->videoSourcePath()).filePath(RQVideoSource::archiveFilenameVersion2())).size());
+    state.counters["bytes"] = double(
+        QFileInfo(QDir(tape->videoSourcePath()).filePath(RQVideoSource::archiveFilenameVersion2())).size());
 }
 BENCHMARK(BM_SaveTape)->Unit(benchmark::kMillisecond);
 

@@ -93,7 +93,8 @@ void RQVideoSource::setAllClipsImported(bool imported)
     if (!m_isEditable || imported == m_allClipsImported)
         return;
     auto tape = self();
-    registerUndo([tape, imported] { tape->setAllClipsImported(!imported); }, "Video Tape Marked as all Imported");
+    registerUndo([tape, imported] { tape->setAllClipsImported(!imported); },
+                 "Video Tape Marked as all Imported");
     m_allClipsImported = imported;
     didChange();
 }
@@ -176,7 +177,8 @@ void RQVideoSource::removeSelfFromParent()
 
 void RQVideoSource::setParentVideoClipContainer(const RQVideoClipContainerPtr&)
 {
-    RQLogger::appendln(QStringLiteral("Called setParentVideoClipContainer: on RQVideoSource.. nothing will happen."));
+    RQLogger::appendln(
+        QStringLiteral("Called setParentVideoClipContainer: on RQVideoSource.. nothing will happen."));
 }
 
 void RQVideoSource::setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager)
@@ -429,7 +431,8 @@ void RQVideoSource::removeFromClipContainers(const RQVideoClipContainerPtr& grou
     const int index = indexOfClipContainer(group);
     if (index != kNotFound) {
         auto tape = self();
-        registerUndo([tape, group, index] { tape->insertClipContainer(group, index); }, "Group Deleted from Tape");
+        registerUndo([tape, group, index] { tape->insertClipContainer(group, index); },
+                     "Group Deleted from Tape");
         m_clipGroups.erase(m_clipGroups.begin() + index);
     }
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipContainerAdded));
@@ -593,7 +596,8 @@ qint16 RQVideoSource::highestClipImportOrdering() const
 
 bool RQVideoSource::allClipsHaveImportOrder() const
 {
-    return std::all_of(m_clips.begin(), m_clips.end(), [](const auto& clip) { return clip->importOrdering() > 0; });
+    return std::all_of(m_clips.begin(), m_clips.end(),
+                       [](const auto& clip) { return clip->importOrdering() > 0; });
 }
 
 RQVideoClipList RQVideoSource::orderClipsAsOnOriginalTape(const RQVideoClipList& clips) const
@@ -601,8 +605,9 @@ RQVideoClipList RQVideoSource::orderClipsAsOnOriginalTape(const RQVideoClipList&
     RQVideoClipList result;
     if (allClipsHaveImportOrder()) {
         result = clips;
-        std::stable_sort(result.begin(), result.end(),
-                         [](const auto& a, const auto& b) { return a->compareVideoClipByImportOrder(*b) < 0; });
+        std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+            return a->compareVideoClipByImportOrder(*b) < 0;
+        });
         return result;
     }
     for (const auto& clip : m_clips) {

@@ -56,12 +56,12 @@ class RQVideoSource : public RQBaseModel,
 public:
     static constexpr int kClassVersion = 5;
 
-    RQVideoSource();  // editable, saving on change on, next clip number 1
+    RQVideoSource(); // editable, saving on change on, next clip number 1
     ~RQVideoSource() override;
 
     // --- RQVideoClipContainer
     QString name() const override { return m_name; }
-    void setName(const QString& name) override;  // undoable; moves the folder along
+    void setName(const QString& name) override; // undoable; moves the folder along
     QString containerDescription() const override { return m_sourceDescription; }
     bool hasClipContainers() const override { return !m_clipGroups.empty(); }
     bool isClipContainerFromSameSource(const RQVideoClipContainerPtr&) const override { return false; }
@@ -102,9 +102,9 @@ public:
     QString draggingPasteboardType() const override { return QStringLiteral("VideoSourcePboardType"); }
     QString numberOfClipsString() const override;
     QString totalLengthOfAllClipsString() const override;
-    QString numberOfCompressedClipsString() override;  // cached
-    QString numberOfOriginalClipsString() override;    // cached
-    QString persistentStringDescription() const override;  // "tape:<globally unique id>"
+    QString numberOfCompressedClipsString() override;     // cached
+    QString numberOfOriginalClipsString() override;       // cached
+    QString persistentStringDescription() const override; // "tape:<globally unique id>"
     QString didChangeNotificationName() const override;
 
     // --- RQClipOwner
@@ -114,7 +114,11 @@ public:
 
     // --- The catalog and identity
     std::shared_ptr<RQTapeCatalog> masterCatalog() const { return m_masterCatalog.lock(); }
-    void setMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog) { m_masterCatalog = catalog; }
+    // Also turns the categorizations of clips read from the oldest archives
+    // into keywords, once the catalog has a keyword store.
+    void setMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog);
+    // For the catalog to call again once its keyword store is read.
+    void convertLegacyCategorizations();
     // The catalog's next clip number; fails an assertion when there is none.
     QString nextVideoClipUniqueId();
     // Made on first use (and the tape saved).
@@ -124,15 +128,15 @@ public:
 
     // --- Further fields
     QString sourceDescription() const { return m_sourceDescription; }
-    void setSourceDescription(const QString& description);  // undoable
+    void setSourceDescription(const QString& description); // undoable
     bool allClipsImported() const { return m_allClipsImported; }
-    void setAllClipsImported(bool imported);  // undoable
+    void setAllClipsImported(bool imported); // undoable
     // The stored prefix, else the tape name.
     QString newClipNamePrefix() const;
-    void setNewClipNamePrefix(const QString& prefix);  // undoable
-    void setEditable(bool editable);  // notice when it changes; no undo
+    void setNewClipNamePrefix(const QString& prefix); // undoable
+    void setEditable(bool editable);                  // notice when it changes; no undo
     bool isOnRemovableMedia() const { return m_isOnRemovableMedia; }
-    void setIsOnRemovableMedia(bool onRemovableMedia);  // true also locks the tape
+    void setIsOnRemovableMedia(bool onRemovableMedia); // true also locks the tape
     std::shared_ptr<platform::Object> videoSourceGroup() const { return m_videoSourceGroup.lock(); }
     void setVideoSourceGroup(const std::shared_ptr<platform::Object>& group) { m_videoSourceGroup = group; }
     qint32 nextClipNumber() const { return m_nextClipNumber; }
@@ -149,13 +153,13 @@ public:
     // Of a tape or a clip group; containers without a first date sort first.
     static QDateTime firstClipDateRecordedOf(const RQVideoClipContainer& container);
     int compareFirstClipDateRecorded(const RQVideoClipContainer& other) const;
-    int compareByName(const RQVideoSource& other) const;  // case-insensitive
+    int compareByName(const RQVideoSource& other) const; // case-insensitive
     // Orders tapes by the sort position of older archives.
     int compareUsingSortOrder(const RQVideoSource& other) const;
     qint16 highestClipImportOrdering() const;
     bool hasOriginalCapturedClips();
     void deleteOriginalCapturedClips();
-    int numberOfClipsWhereOriginalExists();  // cached
+    int numberOfClipsWhereOriginalExists(); // cached
     int numberOfClipsReferencingPathToOriginalClip(const QString& path) const;
     void noteNumberOfCompressedClipsChanged() { m_numberOfCompressedClips.reset(); }
     void noteNumberOfOriginalClipsChanged() { m_numberOfOriginalClips.reset(); }
@@ -175,11 +179,11 @@ public:
     static QStringList videoTapePathsAtMediaPath(const QString& folder);
     // Gives a new tape its folder in the catalog folder (an empty name keeps the tape's own).
     void setupFolderUsingName(const QString& name);
-    QString videoSourcePath() const { return m_folderPath; }  // empty before the folder is set
+    QString videoSourcePath() const { return m_folderPath; } // empty before the folder is set
     QString videoSourceFilename() const;
     QString videoSourcePathForDisplay() const { return videoSourceFilename(); }
     void setVideoSourcePath(const QString& path);
-    QString metadataStoragePath() const;  // the folder's "Metadata"; empty without a folder
+    QString metadataStoragePath() const; // the folder's "Metadata"; empty without a folder
     // The tape name with every "/" made "-".
     QString filesystemFriendlyName() const;
     // The folder name the tape would get in `parent`: the friendly name, else
@@ -264,6 +268,7 @@ private:
     std::weak_ptr<platform::Object> m_videoSourceGroup;
     std::optional<QString> m_numberOfCompressedClips;
     std::optional<int> m_numberOfOriginalClips;
+    RQVideoClipList m_clipsWithLegacyCategorization;
     platform::ObserverToken m_clipObserver;
     platform::ObserverToken m_groupObserver;
 };

@@ -108,7 +108,8 @@ void RQVideoSource::initWithCoder(platform::KeyedUnarchiver& coder)
     for (const auto& object : coder.decodeObjects(Key::ClipGroups)) {
         auto group = std::dynamic_pointer_cast<RQVideoClipContainer>(object);
         if (!group || !std::dynamic_pointer_cast<RQClipGroupNode>(object)) {
-            coder.failWithError(QStringLiteral("\"%1\" holds something that is not a clip group").arg(Key::ClipGroups));
+            coder.failWithError(
+                QStringLiteral("\"%1\" holds something that is not a clip group").arg(Key::ClipGroups));
             return;
         }
         m_clipGroups.push_back(std::move(group));
@@ -146,6 +147,7 @@ void RQVideoSource::initWithLegacyFields(const RQVideoSourceLegacyFields& fields
     m_globallyUniqueId = fields.globallyUniqueId;
     m_newClipNamePrefix = fields.newClipNamePrefix;
     m_isEditable = fields.isEditable;
+    m_clipsWithLegacyCategorization = fields.clipsWithLegacyCategorization;
     finishDecoding();
 }
 
@@ -172,4 +174,21 @@ void RQVideoSource::finishDecoding()
     ensureObservingChildren();
     m_saveDisabledCount = 0;
     m_saveRequestedByBatch = false;
+}
+
+void RQVideoSource::setMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog)
+{
+    m_masterCatalog = catalog;
+    convertLegacyCategorizations();
+}
+
+void RQVideoSource::convertLegacyCategorizations()
+{
+    if (m_clipsWithLegacyCategorization.empty() || !keywordSource())
+        return;
+    for (const auto& clip : m_clipsWithLegacyCategorization) {
+        if (clip->videoSource().get() == static_cast<const RQClipOwner*>(this))
+            clip->convertLegacyCategorization();
+    }
+    m_clipsWithLegacyCategorization.clear();
 }

@@ -29,6 +29,9 @@ struct RQVideoSourceLegacyFields {
     QString globallyUniqueId;
     QString newClipNamePrefix;
     bool isEditable = true;
+    // Clips of versions 0 to 3, whose categorization turns into a keyword
+    // once the tape knows its catalog.
+    RQVideoClipList clipsWithLegacyCategorization;
     // RQVideoTape's own fields, which follow: its length ("i") and type.
     qint32 tapeLengthInMinutes = 0;
     QString tapeType;

@@ -45,10 +45,11 @@ QStringList RQVideoSource::videoTapePathsAtMediaPath(const QString& folder)
 {
     QStringList paths;
     const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
+    for (const QString& entry :
+         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
         const QString path = dir.filePath(entry);
-        if (isReadable(path + QLatin1Char('/') + archiveFilename())
-            || isReadable(path + QLatin1Char('/') + archiveFilenameVersion2()))
+        if (isReadable(path + QLatin1Char('/') + archiveFilename()) ||
+            isReadable(path + QLatin1Char('/') + archiveFilenameVersion2()))
             paths.append(path);
     }
     return paths;
@@ -106,7 +107,8 @@ void RQVideoSource::setupFolderUsingName(const QString& name)
     setName(name.isEmpty() ? m_name : name);
     const QString folderName = nextAvailableFilesystemNameAtPath(parent);
     if (folderName.isEmpty()) {
-        RQLogger::appendln(QStringLiteral("Could not create the folder for the video source '%1'").arg(m_name));
+        RQLogger::appendln(
+            QStringLiteral("Could not create the folder for the video source '%1'").arg(m_name));
         return;
     }
     const QString path = QDir(parent).filePath(folderName);
@@ -115,7 +117,8 @@ void RQVideoSource::setupFolderUsingName(const QString& name)
     if (QDir().mkpath(path))
         setVideoSourcePath(path);
     else
-        RQLogger::appendln(QStringLiteral("Could not create the folder for the video source '%1'").arg(m_name));
+        RQLogger::appendln(
+            QStringLiteral("Could not create the folder for the video source '%1'").arg(m_name));
 }
 
 void RQVideoSource::setVideoSourcePath(const QString& givenPath)
@@ -124,7 +127,8 @@ void RQVideoSource::setVideoSourcePath(const QString& givenPath)
         return;
     QString path = givenPath;
     const QFileInfo info(givenPath);
-    if (info.isReadable() && !info.fileName().startsWith(filesystemFriendlyName())) {
+    // Folders on removable volumes are never renamed: they are the user's media.
+    if (!m_isOnRemovableMedia && info.isReadable() && !info.fileName().startsWith(filesystemFriendlyName())) {
         const QString parent = info.absolutePath();
         const QString folderName = nextAvailableFilesystemNameAtPath(parent);
         const QString moved = QDir(parent).filePath(folderName);
@@ -140,7 +144,7 @@ void RQVideoSource::setVideoSourcePath(const QString& givenPath)
             files->videoSourcePathWasSet(clip);
     }
     if (!firstHadName)
-        save();  // the clips' new file-system names must be stored
+        save(); // the clips' new file-system names must be stored
 }
 
 void RQVideoSource::_setVideoSourcePathBecauseOfTapeRename()
@@ -203,8 +207,8 @@ void RQVideoSource::enableSaveOnDidChangeAndSave(bool saveNow)
     }
     // The tape stays alive until the call has run.
     auto tape = self();
-    QMetaObject::invokeMethod(app, [tape, saveNow] { tape->_reallyEnableSaveOnDidChange(saveNow); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [tape, saveNow] { tape->_reallyEnableSaveOnDidChange(saveNow); }, Qt::QueuedConnection);
 }
 
 void RQVideoSource::_reallyEnableSaveOnDidChange(bool saveNow)
@@ -226,15 +230,17 @@ void RQVideoSource::ensureObservingChildren()
     // Notices coalesce by name across all senders of a pass, so each tape
     // looks at every object that posted and saves once when any is its own.
     std::weak_ptr<RQVideoSource> weak = self();
-    auto &center = platform::NotificationCenter::defaultCenter();
-    m_clipObserver = center.addObserver(RQNotice::VideoClipDidChange, [weak](const platform::Notification& n) {
-        if (const auto tape = weak.lock())
-            tape->containedObjectsChanged(n, true);
-    });
-    m_groupObserver = center.addObserver(RQNotice::ClipGroupDidChange, [weak](const platform::Notification& n) {
-        if (const auto tape = weak.lock())
-            tape->containedObjectsChanged(n, false);
-    });
+    auto& center = platform::NotificationCenter::defaultCenter();
+    m_clipObserver =
+        center.addObserver(RQNotice::VideoClipDidChange, [weak](const platform::Notification& n) {
+            if (const auto tape = weak.lock())
+                tape->containedObjectsChanged(n, true);
+        });
+    m_groupObserver =
+        center.addObserver(RQNotice::ClipGroupDidChange, [weak](const platform::Notification& n) {
+            if (const auto tape = weak.lock())
+                tape->containedObjectsChanged(n, false);
+        });
 }
 
 bool RQVideoSource::holdsChild(const platform::ObjectPtr& object, bool clips) const
@@ -284,8 +290,8 @@ void RQVideoSource::_markImageAndMovieFilesForDeletion(const RQVideoClip& clip)
 void RQVideoSource::_markOriginalDVClipAsDeletedIfCaptured(const RQVideoClip& clip)
 {
     const QString path = clip.pathToOriginalClip();
-    if (!clip.wasCaptured() || !Prefs::sharedPrefs().deleteCapturedDVClipsWhenClipDeleted() || path.isEmpty()
-        || !QFileInfo::exists(path))
+    if (!clip.wasCaptured() || !Prefs::sharedPrefs().deleteCapturedDVClipsWhenClipDeleted() ||
+        path.isEmpty() || !QFileInfo::exists(path))
         return;
     const auto catalog = masterCatalog();
     // The file is still in use while any clip of any tape of the catalog
@@ -324,8 +330,9 @@ void RQVideoSource::changeOriginalDVLocationToPath(const QString& folder)
     if (!m_isEditable || folder.isEmpty()) {
         noteNumberOfOriginalClipsChanged();
         throw RQVideoSourceChangeDVLocationException(
-            !m_isEditable ? platform::tr("The tape cannot be changed, so its clips were not moved to the new location.")
-                          : platform::tr("No new location was given for the clips."));
+            !m_isEditable
+                ? platform::tr("The tape cannot be changed, so its clips were not moved to the new location.")
+                : platform::tr("No new location was given for the clips."));
     }
     QString path = folder;
     const QString media = QDir(folder).filePath(QStringLiteral("Media"));
@@ -349,10 +356,10 @@ void RQVideoSource::changeOriginalDVLocationToPath(const QString& folder)
     _reallyEnableSaveOnDidChange(true);
     noteNumberOfOriginalClipsChanged();
     if (succeeded < int(m_clips.size())) {
-        throw RQVideoSourceChangeDVLocationException(
-            withCounts(platform::tr("Not all clips were able to be converted to the new location. %d clips of "
-                                    "%d were successful."),
-                       succeeded, int(m_clips.size())));
+        throw RQVideoSourceChangeDVLocationException(withCounts(
+            platform::tr("Not all clips were able to be converted to the new location. %d clips of "
+                         "%d were successful."),
+            succeeded, int(m_clips.size())));
     }
 }
 

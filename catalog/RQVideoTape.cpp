@@ -1,5 +1,6 @@
 #include "catalog/RQVideoTape.h"
 
+#include "catalog/RQLegacyArchive.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoSourceLegacyFields.h"
 #include "platform/KeyedArchiver.h"
@@ -42,6 +43,26 @@ std::shared_ptr<RQVideoTape> RQVideoTape::readFromFile(const QString& path, QStr
     return tape;
 }
 
+std::shared_ptr<RQVideoTape> RQVideoTape::readFromFolder(const QString& folder, bool* oldForm, QString* error)
+{
+    const QDir dir(folder);
+    QString path = dir.filePath(archiveFilenameVersion2());
+    if (!QFileInfo::exists(path))
+        path = dir.filePath(archiveFilename());
+    if (oldForm)
+        *oldForm = false;
+    QString keyedError;
+    if (auto tape = readFromFile(path, &keyedError))
+        return tape;
+    QString legacyError;
+    auto tape = RQLegacyArchive::readTapeFromFile(path, &legacyError);
+    if (tape && oldForm)
+        *oldForm = true;
+    if (!tape && error)
+        *error = QStringLiteral("%1: %2; as an older archive: %3").arg(path, keyedError, legacyError);
+    return tape;
+}
+
 void RQVideoTape::setAllowsDVDatesToBeEditable(bool allow)
 {
     if (allow == m_allowDVDatesToBeEditable)
@@ -63,8 +84,8 @@ qint64 RQVideoTape::tapeSizeOnDiskExcludingDVFiles(bool excludeDV)
         qint64 total = 0;
         if (!videoSourcePath().isEmpty()) {
             const QFileInfoList entries = QDir(videoSourcePath())
-                                              .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                             | QDir::System | QDir::NoSymLinks);
+                                              .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                             QDir::Hidden | QDir::System | QDir::NoSymLinks);
             for (const QFileInfo& entry : entries) {
                 if (excludeDV && entry.suffix().compare(QStringLiteral("dv"), Qt::CaseInsensitive) == 0)
                     continue;

@@ -24,11 +24,17 @@ public:
     // Reads a tape archive file: the keyed "cataloged_tape.data" form. Null
     // and *error on any fault.
     static std::shared_ptr<RQVideoTape> readFromFile(const QString& path, QString* error = nullptr);
+    // Reads the tape of a tape folder: "cataloged_tape.data" when it exists,
+    // else "object.data"; an archive that does not read as a keyed archive is
+    // read as the older sequential form (*oldForm then true, and the caller
+    // saves the tape in the keyed form). Null and *error on any fault.
+    static std::shared_ptr<RQVideoTape> readFromFolder(const QString& folder, bool* oldForm = nullptr,
+                                                       QString* error = nullptr);
 
     qint32 tapeLengthInMinutes() const { return m_tapeLengthInMinutes; }
     QString internalTapeType() const { return m_tapeType; }
     bool allowDVDatesToBeEditable() const { return m_allowDVDatesToBeEditable; }
-    void setAllowsDVDatesToBeEditable(bool allow);  // notice when it changes; no undo
+    void setAllowsDVDatesToBeEditable(bool allow); // notice when it changes; no undo
 
     // Analog tapes always allow it; others as the flag says.
     bool clipDateRecordedIsEditable() const override;

@@ -62,7 +62,7 @@ TEST_F(TapeTest, AdoptingAClipNumbersLinksAndUndoes)
     EXPECT_EQ(clip->videoSource(), nullptr);
     t.undo->redo();
     EXPECT_EQ(namesOf(t.tape->allClips()), QStringList{"A"});
-    EXPECT_EQ(clip->uniqueId(), "00000001");  // a number is given once
+    EXPECT_EQ(clip->uniqueId(), "00000001"); // a number is given once
     EXPECT_FALSE(t.undo->canUndo() && t.undo->canRedo());
 }
 
@@ -88,7 +88,7 @@ TEST_F(TapeTest, DefaultNamesCountOnAndTakeThePrefixWhenAsked)
     Prefs::sharedPrefs().setUsesClipNamePrefixes(true);
     auto second = unnamed();
     t.tape->addToClips(second);
-    EXPECT_EQ(second->name(), "Tape Clip 2");  // removal never lowers the number
+    EXPECT_EQ(second->name(), "Tape Clip 2"); // removal never lowers the number
     t.tape->setNewClipNamePrefix("Trip");
     EXPECT_EQ(t.tape->nextVideoClipName(), "Trip Clip 3");
     Prefs::sharedPrefs().setUsesClipNamePrefixes(false);
@@ -230,10 +230,10 @@ TEST_F(TapeTest, SearchShowsMatchingGroupsFirstThenMatchingClipsInTapeOrder)
     EXPECT_EQ(t.tape->numberOfFilteredClips(), 3);
     EXPECT_EQ(t.tape->clipBeforeVideoClip(clips[3]), nullptr);
     EXPECT_EQ(t.tape->clipAfterVideoClip(clips[0]), nullptr);
-    EXPECT_EQ(t.tape->clipAfterVideoClip(clips[1]), nullptr);  // not shown
+    EXPECT_EQ(t.tape->clipAfterVideoClip(clips[1]), nullptr); // not shown
     EXPECT_EQ(t.tape->clipAfterVideoClip(clips[3]), clips[2]);
 
-    criteria->names = {"B"};  // the same object again: the result stays
+    criteria->names = {"B"}; // the same object again: the result stays
     t.tape->searchClipsUsingSearchCriteria(criteria);
     EXPECT_EQ(namesOf(t.tape->displayClips()), (QStringList{"D", "C", "A"}));
 

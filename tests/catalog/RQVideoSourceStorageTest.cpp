@@ -138,7 +138,8 @@ TEST(TapeArchive, RoundTripKeepsFieldsOrderAndLinks)
     EXPECT_TRUE(classes.contains("RQVideoTape"));
     EXPECT_TRUE(classes.contains("RQVideoClip"));
     ASSERT_TRUE(tapeObject.contains("video-tape-clip-groups"));
-    const int groupsIndex = int(tapeObject.value("video-tape-clip-groups").value<platform::PropertyListUid>().value);
+    const int groupsIndex =
+        int(tapeObject.value("video-tape-clip-groups").value<platform::PropertyListUid>().value);
     EXPECT_TRUE(plist.value("$objects").toList().value(groupsIndex).toMap().contains("NS.objects"));
 }
 
@@ -232,7 +233,7 @@ TEST(TapeSaving, BatchSwitchCountsAndSavesOnceAtTheEnd)
     t.tape->enableSaveOnDidChangeAndSave(false);
     rqtest::endPass();
     EXPECT_TRUE(t.tape->isSaveOnDidChangeEnabled());
-    EXPECT_EQ(savedDescription(), "during");  // the first batch asked for the save
+    EXPECT_EQ(savedDescription(), "during"); // the first batch asked for the save
 
     // An unmatched enabling does nothing, and the count stays at 0.
     t.tape->enableSaveOnDidChangeAndSave(true);
@@ -270,7 +271,7 @@ TEST(TapeSaving, RemovalMarksFilesOnlyWhenNoTapeStillUsesThem)
     rqtest::endPass();
 
     mine.tape->removeFromClips(clip);
-    EXPECT_EQ(catalog->toRemove, (std::set<QString>{image, movie}));  // the other tape still uses the DV file
+    EXPECT_EQ(catalog->toRemove, (std::set<QString>{image, movie})); // the other tape still uses the DV file
     rqtest::endPass();
     mine.undo->undo();
     EXPECT_TRUE(catalog->toRemove.empty());
@@ -297,8 +298,9 @@ TEST(TapeSaving, MovingDVOriginalsReportsFailuresAndKeepsWhatMoved)
         t.tape->changeOriginalDVLocationToPath(place.path());
         ADD_FAILURE() << "two clips could not be moved";
     } catch (const RQVideoSourceChangeDVLocationException& e) {
-        EXPECT_EQ(e.reason(), "Not all clips were able to be converted to the new location. 3 clips of 5 were "
-                              "successful.");
+        EXPECT_EQ(e.reason(),
+                  "Not all clips were able to be converted to the new location. 3 clips of 5 were "
+                  "successful.");
     }
     const auto copy = reread(*t.tape);
     EXPECT_EQ(copy->allClips().at(0)->pathToOriginalClip(), place.filePath("Media/c0.dv"));
@@ -307,5 +309,6 @@ TEST(TapeSaving, MovingDVOriginalsReportsFailuresAndKeepsWhatMoved)
 
     EXPECT_THROW(t.tape->changeOriginalDVLocationToPath(QString()), RQVideoSourceChangeDVLocationException);
     t.tape->setEditable(false);
-    EXPECT_THROW(t.tape->changeOriginalDVLocationToPath(place.path()), RQVideoSourceChangeDVLocationException);
+    EXPECT_THROW(t.tape->changeOriginalDVLocationToPath(place.path()),
+                 RQVideoSourceChangeDVLocationException);
 }

@@ -27,19 +27,23 @@ namespace tapetest {
 
 class FakeCatalog : public RQTapeCatalog {
 public:
-    QString nextVideoClipUniqueId() override { return QStringLiteral("%1").arg(++counter, 8, 10, QLatin1Char('0')); }
+    QString nextVideoClipUniqueId() override
+    {
+        return QStringLiteral("%1").arg(++counter, 8, 10, QLatin1Char('0'));
+    }
     QString catalogLocation() const override { return folder.path(); }
     std::vector<std::shared_ptr<RQVideoSource>> allTapes() const override { return tapes; }
     void addToFilesToRemoveWhenQuitting(const QString& path) override { toRemove.insert(path); }
     void removeFromFilesToRemoveWhenQuitting(const QString& path) override { toRemove.erase(path); }
     void removeVideoSource(const std::shared_ptr<RQVideoSource>& tape) override { removed.push_back(tape); }
-    std::shared_ptr<RQClipKeywordSource> keywordSource() override { return nullptr; }
+    std::shared_ptr<RQClipKeywordSource> keywordSource() override { return keywords; }
 
     int counter = 0;
     QTemporaryDir folder;
     std::vector<std::shared_ptr<RQVideoSource>> tapes;
     std::set<QString> toRemove;
     std::vector<std::shared_ptr<RQVideoSource>> removed;
+    std::shared_ptr<RQClipKeywordSource> keywords;
 };
 
 // Clip files named after the clip's file-system name in its tape's folder.
@@ -64,20 +68,30 @@ public:
     {
         return QFileInfo::exists(clip.pathToOriginalClip());
     }
-    bool hasClipBeenCompressed(const RQVideoClip& clip) override { return QFileInfo::exists(compressedMoviePath(clip)); }
+    bool hasClipBeenCompressed(const RQVideoClip& clip) override
+    {
+        return QFileInfo::exists(compressedMoviePath(clip));
+    }
     void writeMetadataFileIfNonexistant(const std::shared_ptr<RQVideoClip>& clip) override
     {
         calls << "write " + clip->name();
     }
-    void rewriteMetadataFile(const std::shared_ptr<RQVideoClip>& clip) override { calls << "rewrite " + clip->name(); }
-    void removeMetadataFile(const std::shared_ptr<RQVideoClip>& clip) override { calls << "remove " + clip->name(); }
+    void rewriteMetadataFile(const std::shared_ptr<RQVideoClip>& clip) override
+    {
+        calls << "rewrite " + clip->name();
+    }
+    void removeMetadataFile(const std::shared_ptr<RQVideoClip>& clip) override
+    {
+        calls << "remove " + clip->name();
+    }
     void videoSourcePathWasSet(const std::shared_ptr<RQVideoClip>& clip) override
     {
         if (clip->filesystemName().isEmpty())
             clip->setFilesystemName(clip->name());
     }
     void deleteOriginalDVClip(const std::shared_ptr<RQVideoClip>&) override {}
-    bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip, const QString& folder) override
+    bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip,
+                                           const QString& folder) override
     {
         const QString path = QDir(folder).filePath(QFileInfo(clip->pathToOriginalClip()).fileName());
         if (!QFileInfo::exists(path))
@@ -103,7 +117,11 @@ public:
     explicit FakeClipGroup(QString name = QStringLiteral("Group")) : m_name(std::move(name)) {}
 
     QString name() const override { return m_name; }
-    void setName(const QString& name) override { m_name = name; didChange(); }
+    void setName(const QString& name) override
+    {
+        m_name = name;
+        didChange();
+    }
     QString containerDescription() const override { return {}; }
     bool hasClipContainers() const override { return !children.empty(); }
     bool isClipContainerFromSameSource(const RQVideoClipContainerPtr&) const override { return true; }
@@ -119,7 +137,10 @@ public:
     bool hasDisplayClips() const override { return hasClips(); }
     RQVideoClipList displayClips() const override { return clips; }
     void addToClips(const RQVideoClipPtr& clip) override { clips.push_back(clip); }
-    void addVideoClipsToClips(const RQVideoClipList& list) override { clips.insert(clips.end(), list.begin(), list.end()); }
+    void addVideoClipsToClips(const RQVideoClipList& list) override
+    {
+        clips.insert(clips.end(), list.begin(), list.end());
+    }
     bool canRemoveClips() const override { return true; }
     bool confirmClipRemoval() const override { return false; }
     void removeFromClips(const RQVideoClipPtr& clip) override
@@ -131,7 +152,8 @@ public:
         clips.erase(it);
         if (m_undo) {
             auto group = std::static_pointer_cast<FakeClipGroup>(shared_from_this());
-            m_undo->registerUndo(group, [group, clip, index] { group->clips.insert(group->clips.begin() + index, clip); });
+            m_undo->registerUndo(
+                group, [group, clip, index] { group->clips.insert(group->clips.begin() + index, clip); });
         }
     }
     void moveClipsBeforeClip(const RQVideoClipList&, const RQVideoClipPtr&) override {}
@@ -186,7 +208,10 @@ private:
 class NameCriteria : public RQClipSearchMatching {
 public:
     explicit NameCriteria(QStringList names) : names(std::move(names)) {}
-    bool clipContainerMatches(const RQVideoClipContainer& c) const override { return names.contains(c.name()); }
+    bool clipContainerMatches(const RQVideoClipContainer& c) const override
+    {
+        return names.contains(c.name());
+    }
     bool videoClipMatches(const RQVideoClip& clip) const override { return names.contains(clip.name()); }
     QStringList names;
 };

@@ -58,20 +58,20 @@ QString RQCategorizationCondition::userReadableDescription()
 QVariantList RQCategorizationCondition::conditionValues() const
 {
     const auto categorization = clipCategorization();
-    return categorization ? QVariantList{QVariant::fromValue(*categorization)} : QVariantList();
+    return categorization ? QVariantList{QVariant::fromValue(categorization->catValue())} : QVariantList();
 }
 
 void RQCategorizationCondition::setConditionValue(const QVariant& value, int)
 {
-    if (value.metaType() == QMetaType::fromType<RQClipCategorization>())
-        setClipCategorization(value.value<RQClipCategorization>());
+    if (value.metaType() == QMetaType::fromType<qint16>())
+        m_categorization = value.value<qint16>();
 }
 
 QVariantList RQCategorizationCondition::possibleValues() const
 {
     QVariantList values;
     for (const auto& categorization : RQClipCategorization::possibleClipCategorizations()) {
-        values.append(QVariantMap{{QStringLiteral("representedObject"), QVariant::fromValue(categorization)},
+        values.append(QVariantMap{{QStringLiteral("representedObject"), QVariant::fromValue(categorization.catValue())},
                                   {QStringLiteral("displayKey"), categorization.name()}});
     }
     return values;

@@ -3,17 +3,16 @@
 #include "catalog/RQBaseCondition.h"
 #include "catalog/RQClipCategorization.h"
 
-#include <QMetaType>
-
 #include <optional>
-
-Q_DECLARE_METATYPE(RQClipCategorization)
 
 // Tests the legacy clip categorization that older catalogs carry: is equal to
 // or is not equal to one categorization (a clip without one is "not equal").
 // Smart groups turn it into a keyword condition where a keyword of the same
 // name exists. Keyed archive: "categorization-condition-categorization" (an
 // integer; the older form a 16-bit value).
+//
+// A categorization travels through conditionValues, possibleValues and
+// setConditionValue as its value, a qint16 QVariant.
 class RQCategorizationCondition : public RQBaseCondition {
 public:
     RQCategorizationCondition(); // is equal to, the lowest categorization

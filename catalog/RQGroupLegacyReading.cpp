@@ -2,6 +2,7 @@
 
 #include "catalog/RQClipGroup.h"
 #include "catalog/RQNonTapeClipGroup.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoClipReference.h"
 #include "catalog/RQVideoSourceGroup.h"
@@ -106,6 +107,8 @@ void RQGroupLegacyReading::registerDecoders(TypedStreamReader& reader)
     reader.registerClass(QStringLiteral("RQNonTapeClipGroup"), decodeNonTapeClipGroup);
     reader.registerClass(QStringLiteral("RQVideoClipReference"), decodeClipReference);
     reader.registerClass(QStringLiteral("RQVideoSourceGroup"), decodeVideoSourceGroup);
+    // Smart groups with their conditions, and keywords (the keyword files use this reader too).
+    RQSmartClipGroup::registerLegacyDecoders(reader);
 }
 
 platform::ObjectPtr RQGroupLegacyReading::objectFromValue(const QVariant& value)

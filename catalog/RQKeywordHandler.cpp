@@ -65,10 +65,11 @@ RQKeywordHandler::sharedKeywordHandlerForMasterCatalog(const std::shared_ptr<RQM
             [](const platform::Notification&) { invalidateSharedKeywordHandler(); });
     }
     // A handler made before the folder moved must not be handed out (the
-    // catalog reads its groups before it announces the move).
+    // catalog reads its groups before it announces the move), nor one whose
+    // catalog is gone.
     if (state.handler) {
         const auto owner = state.handler->masterCatalog();
-        if (owner && owner->catalogLocation() != state.handler->m_catalogLocation)
+        if (!owner || owner->catalogLocation() != state.handler->m_catalogLocation)
             invalidateSharedKeywordHandler();
     }
     if (!state.handler && catalog) {
@@ -85,7 +86,7 @@ void RQKeywordHandler::invalidateSharedKeywordHandler()
         state.handler.reset();
         // Retired: it neither saves nor answers for the catalog any more.
         old->m_keywordObserver.reset();
-        if (const auto catalog = old->masterCatalog(); catalog && catalog->keywordSource() == old)
+        if (const auto catalog = old->masterCatalog())
             catalog->setKeywordSource(nullptr);
     }
     platform::NotificationCenter::defaultCenter().post(InvalidatedNotification, nullptr);

@@ -61,8 +61,12 @@ void RQKeyword::registerLegacyDecoder(platform::TypedStreamReader& reader)
                              keyword->m_uniqueId = id.toString();
                              for (const QVariant& item : children.toList()) {
                                  const auto child = platform::TypedStreamObject::fromVariant(item);
-                                 if (auto k = child ? std::dynamic_pointer_cast<RQKeyword>(child->payloadAs<platform::ObjectPtr>()) : nullptr)
+                                 auto k = child ? std::dynamic_pointer_cast<RQKeyword>(child->payloadAs<platform::ObjectPtr>())
+                                                : nullptr;
+                                 if (k && k != keyword) {
+                                     k->m_parent = keyword;
                                      keyword->m_childKeywords.push_back(std::move(k));
+                                 }
                              }
                          });
 }
@@ -258,8 +262,10 @@ void RQKeyword::initWithCoder(platform::KeyedUnarchiver& coder)
         m_name = QStringLiteral("");
     m_uniqueId = coder.decodeValue(kUniqueId).toString();
     for (const auto& object : coder.decodeObjects(kChildren)) {
-        if (auto child = std::dynamic_pointer_cast<RQKeyword>(object))
+        if (auto child = std::dynamic_pointer_cast<RQKeyword>(object); child && child.get() != this) {
+            child->m_parent = self();
             m_childKeywords.push_back(std::move(child));
+        }
     }
 }
 

@@ -28,6 +28,7 @@ class RQClipGroup;
 class RQMasterCatalog;
 class RQNonTapeClipGroup;
 class RQOutline;
+class RQSmartClipGroup;
 class RQVideoSource;
 class RQVideoSourceGroup;
 class RQVideoTape;
@@ -74,7 +75,7 @@ public:
     std::shared_ptr<RQVideoSource> selectedVideoSource() const;
     // Catalog-wide groups included.
     std::shared_ptr<RQClipGroup> selectedClipGroup() const;
-    RQVideoClipContainerPtr selectedSmartClipGroup() const;
+    std::shared_ptr<RQSmartClipGroup> selectedSmartClipGroup() const;
     std::shared_ptr<RQNonTapeClipGroup> selectedNonTapeClipGroup() const;
     std::shared_ptr<RQVideoSourceGroup> selectedVideoSourceGroup() const;
     std::shared_ptr<RQVideoSource> selectedVideoSourceOrVideoSourceOfSelectedClipGroup() const;

@@ -10,6 +10,7 @@
 #include "catalog/RQClipGroup.h"
 #include "catalog/RQMasterCatalog.h"
 #include "catalog/RQNonTapeClipGroup.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoSource.h"
 #include "catalog/RQVideoSourceGroup.h"
@@ -35,13 +36,6 @@ template <class T> std::shared_ptr<T> as(const ObjectPtr& item)
 ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 {
     return std::dynamic_pointer_cast<platform::Object>(container);
-}
-
-// Smart groups are told apart by the kind of data they drag.
-bool isSmartGroup(const RQVideoClipContainerPtr& container)
-{
-    return container &&
-           container->draggingPasteboardType() == QLatin1String("smart clip group pasteboard type");
 }
 
 QString changeTypeOf(const platform::Notification& notice)
@@ -109,10 +103,9 @@ std::shared_ptr<RQClipGroup> MainWindowController::selectedClipGroup() const
     return as<RQClipGroup>(singleSelectedObjectInOutline());
 }
 
-RQVideoClipContainerPtr MainWindowController::selectedSmartClipGroup() const
+std::shared_ptr<RQSmartClipGroup> MainWindowController::selectedSmartClipGroup() const
 {
-    auto container = as<RQVideoClipContainer>(singleSelectedObjectInOutline());
-    return isSmartGroup(container) ? container : nullptr;
+    return as<RQSmartClipGroup>(singleSelectedObjectInOutline());
 }
 
 std::shared_ptr<RQNonTapeClipGroup> MainWindowController::selectedNonTapeClipGroup() const
@@ -407,8 +400,8 @@ std::vector<ObjectPtr> MainWindowController::objectsToInspect() const
         return fromController;
     if (!m_selectedVideoClips.empty())
         return std::vector<ObjectPtr>(m_selectedVideoClips.begin(), m_selectedVideoClips.end());
-    const ObjectPtr single[] = {selectedClipGroup(), selectedVideoSource(),
-                                asObject(selectedSmartClipGroup()), selectedVideoSourceGroup()};
+    const ObjectPtr single[] = {selectedClipGroup(), selectedVideoSource(), selectedSmartClipGroup(),
+                                selectedVideoSourceGroup()};
     for (const ObjectPtr& object : single) {
         if (object)
             return {object};
@@ -505,7 +498,7 @@ void MainWindowController::clipGroupDidChange(const platform::Notification& noti
 
 void MainWindowController::smartClipGroupDidChange(const platform::Notification& notice)
 {
-    const auto selected = asObject(selectedSmartClipGroup());
+    const auto selected = selectedSmartClipGroup();
     for (const ObjectPtr& group : sendersOf(notice)) {
         if (selected && group == selected && changeTypeOf(notice) == RQChangeType::SmartClipGroupSetNewClips)
             updateClipView();

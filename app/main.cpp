@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
 #include "app/RQSingleInstance.h"
+#include "catalog/RQClipFileService.h"
+#include "media/RQClipMovies.h"
 #include "platform/Localization.h"
 
 #include <QApplication>
@@ -44,6 +46,10 @@ int main(int argc, char* argv[])
     if (instance.sendToRunningInstance(files))
         return 0;
     instance.listen();
+
+    // The clips' files (images, previews, metadata files) and movies.
+    RQClipFileService::install();
+    RQClipMovies::install();
 
     AppDelegate delegate;
     QObject::connect(

@@ -4,6 +4,7 @@
 #include "catalog/RQChangeTypes.h"
 #include "catalog/RQClipGroup.h"
 #include "catalog/RQMasterCatalog.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoSourceGroup.h"
 #include "catalog/RQVideoTape.h"
@@ -263,6 +264,19 @@ TEST_F(MainWindowControllerTest, ModelNoticesRefreshWhatTheyConcern)
     post(RQNotice::VideoSourceGroupDidChange, otherGroup);
     EXPECT_EQ(tapeTable->contentsChanged, 1);
     EXPECT_EQ(outline->reloadDataCount, 5);
+
+    // A smart group: new clips refresh the clip area when it is selected; its
+    // row alone is reloaded in every case.
+    const auto smart = RQSmartClipGroup::create();
+    outline->rows.push_back(smart);
+    outline->userSelects({outline->rowForItem(smart)});
+    outline->reloadedItems.clear();
+    post(RQNotice::SmartClipGroupDidChange, smart);
+    EXPECT_EQ(browser->contentsChanged, 2);
+    post(RQNotice::SmartClipGroupDidChange, smart, RQChangeType::SmartClipGroupSetNewClips);
+    EXPECT_EQ(browser->contentsChanged, 3);
+    const std::pair<ObjectPtr, bool> withoutChildren(smart, false);
+    EXPECT_EQ(outline->reloadedItems, std::vector({withoutChildren, withoutChildren}));
 }
 
 TEST_F(MainWindowControllerTest, SelectingAnItemLeavesItSelectedAloneAndOpensItsAncestors)

@@ -3,6 +3,7 @@
 #include "catalog/RQClipGroup.h"
 #include "catalog/RQLegacyArchive.h"
 #include "catalog/RQNonTapeClipGroup.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoClipReference.h"
 #include "catalog/RQVideoSourceGroup.h"
@@ -114,6 +115,8 @@ void RQGroupLegacyReading::registerDecoders(TypedStreamReader& reader)
     reader.registerClass(QStringLiteral("RQNonTapeClipGroup"), decodeNonTapeClipGroup);
     reader.registerClass(QStringLiteral("RQVideoClipReference"), decodeClipReference);
     reader.registerClass(QStringLiteral("RQVideoSourceGroup"), decodeVideoSourceGroup);
+    // Smart groups with their conditions, and keywords (the keyword files use this reader too).
+    RQSmartClipGroup::registerLegacyDecoders(reader);
 }
 
 platform::ObjectPtr RQGroupLegacyReading::objectFromValue(const QVariant& value)

@@ -137,7 +137,8 @@ public:
     bool canSaveNonTapeGroups() const { return m_nonTapeGroupsReadable; }
 
     // --- Keywords: the store of the open catalog (dropped on a location change).
-    std::shared_ptr<RQClipKeywordSource> keywordSource() override { return m_keywordSource; }
+    // Without one set, the shared keyword handler for this catalog.
+    std::shared_ptr<RQClipKeywordSource> keywordSource() override;
     void setKeywordSource(const std::shared_ptr<RQClipKeywordSource>& source) { m_keywordSource = source; }
 
     QString didChangeNotificationName() const override;

@@ -254,38 +254,6 @@ TEST(MasterCatalogReading, OlderGroupFiles)
     EXPECT_EQ(storedIdsOfGroup(groupsFile, "Ungrouped"), QStringList({a->globallyUniqueId(), b->globallyUniqueId()}));
 }
 
-namespace {
-// A catalog-wide item of a class this version does not read.
-class FutureGroup : public platform::Object, public platform::Coding {
-public:
-    QString archiveClassName() const override { return QStringLiteral("RQSmartClipGroup"); }
-    void encodeWithCoder(platform::KeyedArchiver& coder) const override
-    {
-        coder.encodeValue(QStringLiteral("Recent"), QStringLiteral("smart-group-name"));
-    }
-    void initWithCoder(platform::KeyedUnarchiver&) override {}
-};
-} // namespace
-
-TEST(MasterCatalogReading, GroupsFileWithSmartGroupsIsReadButNeverRewritten)
-{
-    CatalogFixture f;
-    f.open();
-    auto group = RQNonTapeClipGroup::create();
-    group->setName(QStringLiteral("Plain"));
-    const QString file = QDir(f.folder).filePath("NonTapeGroups");
-    ASSERT_TRUE(platform::KeyedArchiver::archiveRootObjectsToFile({group, std::make_shared<FutureGroup>()}, file));
-    const QByteArray before = fileBytes(file);
-
-    const auto catalog = f.open();
-    ASSERT_EQ(catalog->nonTapeClipGroups().size(), 1u);
-    EXPECT_EQ(catalog->nonTapeClipGroups()[0]->name(), "Plain");
-    catalog->nonTapeClipGroups()[0]->setName(QStringLiteral("Renamed"));
-    catalog->createNewNonTapeClipGroup();
-    f.finishPass();
-    EXPECT_EQ(fileBytes(file), before);
-}
-
 TEST(MasterCatalogLocation, SampleFolderNewFolderAndUnmountedVolume)
 {
     auto& prefs = Prefs::sharedPrefs();

@@ -21,6 +21,10 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 namespace {
 
 // Stands in for a catalog-wide item whose class this version cannot read
@@ -143,6 +147,51 @@ std::shared_ptr<RQVideoTape> RQMasterCatalog::_readTapeArchive(const QString& fo
     return RQVideoTape::readFromFolder(folder, legacy, error);
 }
 
+namespace {
+
+struct TapeRead {
+    bool hasArchive = false;
+    std::shared_ptr<RQVideoTape> tape;
+    bool legacy = false;
+    QString error;
+};
+
+// Decodes the tape archives of the folders on a few threads: each decoding
+// builds a fresh object graph that nothing else refers to, and the graphs
+// reach the calling thread only after every worker has ended, so no model
+// object is ever used by two threads at once.
+std::vector<TapeRead> readTapeFolders(const QStringList& folders)
+{
+    std::vector<TapeRead> reads(size_t(folders.size()));
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < reads.size(); i = next++) {
+            const QDir dir(folders[qsizetype(i)]);
+            TapeRead& read = reads[i];
+            read.hasArchive = QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilenameVersion2()))
+                              || QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilename()));
+            if (!read.hasArchive)
+                continue;
+            try {
+                read.tape = RQVideoTape::readFromFolder(dir.path(), &read.legacy, &read.error);
+            } catch (const std::exception& e) {
+                read.tape.reset();
+                read.error = QString::fromUtf8(e.what());
+            }
+        }
+    };
+    const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), reads.size() / 4 + 1);
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& thread : pool)
+        thread.join();
+    return reads;
+}
+
+} // namespace
+
 RQMasterCatalog::VideoSourceList RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)
 {
     VideoSourceList tapes;
@@ -150,17 +199,17 @@ RQMasterCatalog::VideoSourceList RQMasterCatalog::_createVideoSourcesFromCatalog
     QStringList duplicates;
     QHash<QString, int> idCounts;
     QHash<RQVideoSource*, QString> folderNames;
-    for (const QString& entry : entries) {
-        const QDir dir(entry);
-        if (!QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilenameVersion2()))
-            && !QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilename())))
+    const std::vector<TapeRead> reads = readTapeFolders(entries);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries[i];
+        const TapeRead& read = reads[size_t(i)];
+        if (!read.hasArchive)
             continue;
-        bool legacy = false;
-        QString error;
-        const auto tape = _readTapeArchive(entry, &legacy, &error);
+        const auto& tape = read.tape;
+        const bool legacy = read.legacy;
         if (!tape) {
             // The folder stays as it is; its tape keeps its places in the groups.
-            RQLogger::appendln(QStringLiteral("Could not read the tape in '%1', left as it is: %2").arg(entry, error));
+            RQLogger::appendln(QStringLiteral("Could not read the tape in '%1', left as it is: %2").arg(entry, read.error));
             continue;
         }
         tapes.push_back(tape);

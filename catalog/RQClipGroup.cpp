@@ -3,6 +3,7 @@
 #include "catalog/RQClipGroup.h"
 
 #include "catalog/RQChangeTypes.h"
+#include "catalog/RQClipOwner.h"
 #include "catalog/RQClipSearchMatching.h"
 #include "catalog/RQTapeClipFiles.h"
 #include "catalog/RQUserDisplayValues.h"
@@ -302,7 +303,12 @@ void RQClipGroup::moveClipsToIndex(const RQVideoClipList& clips, int index)
     const RQVideoClipList old = m_clips;
     auto me = self();
     registerUndo([me, old] { me->_setClips(old); }, "Clip Reordering");
-    moveItems(m_clips, clips, index);
+    // The index counts shown clips; clips that left the tape keep their places.
+    const RQVideoClipList shown = allClips();
+    const int target = index < int(shown.size())
+                           ? int(std::find(m_clips.begin(), m_clips.end(), shown[size_t(index)]) - m_clips.begin())
+                           : int(m_clips.size());
+    moveItems(m_clips, clips, target);
     didChange();
 }
 
@@ -315,6 +321,21 @@ void RQClipGroup::_setClips(const RQVideoClipList& clips)
     registerUndo([me, old] { me->_setClips(old); }, "Clip Reordering");
     m_clips = clips;
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipGroupVideoClipAdded));
+}
+
+RQVideoClipList RQClipGroup::allClips() const
+{
+    const auto root = rootVideoClipContainer();
+    const auto* tape = dynamic_cast<const RQClipOwner*>(root.get());
+    if (!tape)
+        return m_clips;
+    RQVideoClipList clips;
+    clips.reserve(m_clips.size());
+    for (const auto& clip : m_clips) {
+        if (clip->videoSource().get() == tape)
+            clips.push_back(clip);
+    }
+    return clips;
 }
 
 RQVideoClipList RQClipGroup::displayClips() const

@@ -50,7 +50,9 @@ public:
     void insertClipContainer(const RQVideoClipContainerPtr& group, int index) override;
     void moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index) override;
     bool hasClips() const override { return !allClips().empty(); }
-    RQVideoClipList allClips() const override { return m_clips; }
+    // The listed clips that are still on the group's tape: a clip that left
+    // its tape is neither shown nor stored (undoing its removal shows it again).
+    RQVideoClipList allClips() const override;
     bool hasDisplayClips() const override { return !displayClips().empty(); }
     RQVideoClipList displayClips() const override;
     void addToClips(const RQVideoClipPtr& clip) override;

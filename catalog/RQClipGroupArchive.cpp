@@ -59,7 +59,8 @@ void RQClipGroup::encodeGroupsAndDescription(platform::KeyedArchiver& coder) con
 void RQClipGroup::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
     encodeParentAndName(coder);
-    coder.encodeObjects(std::vector<platform::ObjectPtr>(m_clips.begin(), m_clips.end()), ClipsKey);
+    const RQVideoClipList clips = allClips();
+    coder.encodeObjects(std::vector<platform::ObjectPtr>(clips.begin(), clips.end()), ClipsKey);
     encodeGroupsAndDescription(coder);
 }
 

@@ -1,3 +1,4 @@
+#include "catalog/RQClipGroup.h"
 #include "catalog/RQNonTapeClipGroup.h"
 #include "catalog/RQVideoClipReference.h"
 #include "platform/KeyedUnarchiver.h"
@@ -201,4 +202,29 @@ TEST_F(CatalogGroups, CatalogWideGroupListReordersWithUndoAndIsStored)
     EXPECT_EQ(namesNow(), QStringList({"One", "Between", "Two"}));
     f.open();
     EXPECT_EQ(namesNow(), QStringList({"One", "Between", "Two"}));
+}
+
+TEST_F(CatalogGroups, ClipRemovedFromItsTapeLeavesNestedClipGroupsToo)
+{
+    auto outer = RQClipGroup::create();
+    auto inner = RQClipGroup::create();
+    a->addToClipContainers(outer);
+    outer->addToClipContainers(inner);
+    const auto clips = a->allClips();
+    inner->addToClips(clips[0]);
+    inner->addToClips(clips[1]);
+    f.finishPass();
+    f.undo->removeAllActions();
+    a->removeFromClips(clips[0]);
+    f.finishPass();
+    EXPECT_EQ(inner->allClips(), RQVideoClipList({clips[1]}));
+    f.undo->undo();
+    f.finishPass();
+    EXPECT_EQ(inner->allClips(), RQVideoClipList({clips[0], clips[1]}));
+    a->removeFromClips(clips[1]);
+    f.finishPass();
+    f.open();
+    const auto tape = f.tapeNamed("alpha");
+    const auto reread = tape->clipContainers().at(0)->clipContainers().at(0);
+    EXPECT_EQ(clipNames(reread->allClips()), QStringList({"alpha clip 0"}));
 }

@@ -48,7 +48,8 @@ void buildCatalog(const QString& folder)
             clip->setFilesystemName(QStringLiteral("clip_%1").arg(number));
             clip->setDateRecorded(start.addSecs(qint64(number) * 90));
             clip->setClipDescription(QStringLiteral("Description of clip %1").arg(i + 1));
-            clip->setPathToOriginalClip(QStringLiteral("/media/capture/Tape %1/Clip %2.dv").arg(t).arg(i + 1));
+            clip->setPathToOriginalClip(
+                QStringLiteral("/media/capture/Tape %1/Clip %2.dv").arg(t).arg(i + 1));
             clip->setDurationInSeconds(90);
             clip->setTimecodeIn(RQTimecode(0, i / 40, (i * 90) % 60, 0));
             clip->setTimecodeOut(RQTimecode(0, i / 40, (i * 90 + 89) % 60, 24));
@@ -100,8 +101,8 @@ void BM_ReadCatalog(benchmark::State& state)
         catalog->readFromFilesystem();
         state.PauseTiming();
         const size_t clips = size_t(kTapes) * kClipsPerTape;
-        if (catalog->videoSources().size() != size_t(kTapes)
-            || catalog->nonTapeClipGroups().at(0)->allClips().size() != size_t(kTapes / 10))
+        if (catalog->videoSources().size() != size_t(kTapes) ||
+            catalog->nonTapeClipGroups().at(0)->allClips().size() != size_t(kTapes / 10))
             state.SkipWithError("the catalog did not read back whole");
         const double held = double(heapInUse() - before);
         perClip = held / double(clips);

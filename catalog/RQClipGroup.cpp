@@ -111,7 +111,9 @@ QString RQClipGroup::persistentStringDescription() const
     if (!parent)
         return {};
     const auto me = std::const_pointer_cast<RQClipGroup>(self());
-    return QStringLiteral("%1,%2").arg(parent->persistentStringDescription()).arg(parent->indexOfClipContainer(me));
+    return QStringLiteral("%1,%2")
+        .arg(parent->persistentStringDescription())
+        .arg(parent->indexOfClipContainer(me));
 }
 
 // --- Child groups
@@ -305,9 +307,10 @@ void RQClipGroup::moveClipsToIndex(const RQVideoClipList& clips, int index)
     registerUndo([me, old] { me->_setClips(old); }, "Clip Reordering");
     // The index counts shown clips; clips that left the tape keep their places.
     const RQVideoClipList shown = allClips();
-    const int target = index < int(shown.size())
-                           ? int(std::find(m_clips.begin(), m_clips.end(), shown[size_t(index)]) - m_clips.begin())
-                           : int(m_clips.size());
+    const int target =
+        index < int(shown.size())
+            ? int(std::find(m_clips.begin(), m_clips.end(), shown[size_t(index)]) - m_clips.begin())
+            : int(m_clips.size());
     moveItems(m_clips, clips, target);
     didChange();
 }
@@ -393,7 +396,8 @@ void RQClipGroup::searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipSea
         }
     }
     for (const auto& clip : own) {
-        if (std::find(result.begin(), result.end(), clip) == result.end() && criteria->videoClipMatches(*clip))
+        if (std::find(result.begin(), result.end(), clip) == result.end() &&
+            criteria->videoClipMatches(*clip))
             result.push_back(clip);
     }
     m_filteredClips = std::move(result);

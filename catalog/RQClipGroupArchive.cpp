@@ -42,7 +42,8 @@ void RQClipGroup::registerArchiveClass()
 
 void RQClipGroup::encodeParentAndName(platform::KeyedArchiver& coder) const
 {
-    coder.encodeConditionalObject(std::dynamic_pointer_cast<platform::Object>(parentVideoClipContainer()), ParentKey);
+    coder.encodeConditionalObject(std::dynamic_pointer_cast<platform::Object>(parentVideoClipContainer()),
+                                  ParentKey);
     coder.encodeValue(m_name, NameKey);
 }
 

@@ -50,7 +50,8 @@ QString yesNo(bool value)
 QString asidePath(const QString& path)
 {
     for (int i = 0; i < 100; ++i) {
-        const QString candidate = path + (i == 0 ? QStringLiteral(".older") : QStringLiteral(".older %1").arg(i));
+        const QString candidate =
+            path + (i == 0 ? QStringLiteral(".older") : QStringLiteral(".older %1").arg(i));
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -85,7 +86,8 @@ bool RQMasterCatalog::_createCatalogLocationAndCheck()
         return false;
     }
     // A new catalog needs no back-up warning.
-    platform::UserDefaults::standardUserDefaults().setBool(true, QStringLiteral("ViewedBackupPreV22CatalogWarning"));
+    platform::UserDefaults::standardUserDefaults().setBool(
+        true, QStringLiteral("ViewedBackupPreV22CatalogWarning"));
     return true;
 }
 
@@ -130,7 +132,7 @@ void RQMasterCatalog::readFromFilesystem()
             if (!videoSourceGroupContainingVideoSource(tape))
                 unlisted.push_back(tape);
         }
-        const auto ungrouped = ungroupedVideoSourceGroup();  // made when missing
+        const auto ungrouped = ungroupedVideoSourceGroup(); // made when missing
         for (const auto& tape : unlisted)
             ungrouped->addToVideoSources(tape);
     }
@@ -142,7 +144,8 @@ void RQMasterCatalog::readFromFilesystem()
         check(self());
 }
 
-std::shared_ptr<RQVideoTape> RQMasterCatalog::_readTapeArchive(const QString& folder, bool* legacy, QString* error)
+std::shared_ptr<RQVideoTape> RQMasterCatalog::_readTapeArchive(const QString& folder, bool* legacy,
+                                                               QString* error)
 {
     return RQVideoTape::readFromFolder(folder, legacy, error);
 }
@@ -168,8 +171,8 @@ std::vector<TapeRead> readTapeFolders(const QStringList& folders)
         for (size_t i = next++; i < reads.size(); i = next++) {
             const QDir dir(folders[qsizetype(i)]);
             TapeRead& read = reads[i];
-            read.hasArchive = QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilenameVersion2()))
-                              || QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilename()));
+            read.hasArchive = QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilenameVersion2())) ||
+                              QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilename()));
             if (!read.hasArchive)
                 continue;
             try {
@@ -180,7 +183,8 @@ std::vector<TapeRead> readTapeFolders(const QStringList& folders)
             }
         }
     };
-    const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), reads.size() / 4 + 1);
+    const size_t threads =
+        std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), reads.size() / 4 + 1);
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t)
         pool.emplace_back(work);
@@ -192,7 +196,8 @@ std::vector<TapeRead> readTapeFolders(const QStringList& folders)
 
 } // namespace
 
-RQMasterCatalog::VideoSourceList RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)
+RQMasterCatalog::VideoSourceList
+RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)
 {
     VideoSourceList tapes;
     VideoSourceList misnamed;
@@ -209,7 +214,8 @@ RQMasterCatalog::VideoSourceList RQMasterCatalog::_createVideoSourcesFromCatalog
         const bool legacy = read.legacy;
         if (!tape) {
             // The folder stays as it is; its tape keeps its places in the groups.
-            RQLogger::appendln(QStringLiteral("Could not read the tape in '%1', left as it is: %2").arg(entry, read.error));
+            RQLogger::appendln(
+                QStringLiteral("Could not read the tape in '%1', left as it is: %2").arg(entry, read.error));
             continue;
         }
         tapes.push_back(tape);
@@ -261,18 +267,19 @@ void RQMasterCatalog::_readVideoSourceGroups()
     std::vector<platform::ObjectPtr> objects;
     QString keyedError;
     QString legacyError;
-    if (!platform::KeyedUnarchiver::unarchiveObjectsWithFile(path, &objects, &keyedError)
-        && !RQGroupLegacyReading::readObjectArrayFile(path, &objects, &legacyError)) {
+    if (!platform::KeyedUnarchiver::unarchiveObjectsWithFile(path, &objects, &keyedError) &&
+        !RQGroupLegacyReading::readObjectArrayFile(path, &objects, &legacyError)) {
         m_videoSourceGroupsReadable = false;
-        RQLogger::appendln(QStringLiteral("Could not read the tape groups in '%1' (%2; %3); the file is kept as it is "
-                                          "and not written until the catalog is read again.")
-                               .arg(path, keyedError, legacyError));
+        RQLogger::appendln(
+            QStringLiteral("Could not read the tape groups in '%1' (%2; %3); the file is kept as it is "
+                           "and not written until the catalog is read again.")
+                .arg(path, keyedError, legacyError));
         objects.clear();
     }
     for (const auto& object : objects) {
         const auto group = std::dynamic_pointer_cast<RQVideoSourceGroup>(object);
         if (!group) {
-            m_videoSourceGroupsReadable = false;  // writing would lose that entry
+            m_videoSourceGroupsReadable = false; // writing would lose that entry
             continue;
         }
         group->setMasterCatalog(self());
@@ -300,9 +307,10 @@ void RQMasterCatalog::_readNonTapeGroups()
         legacy = RQGroupLegacyReading::readObjectArrayFile(path, &objects, &legacyError);
         if (!legacy) {
             m_nonTapeGroupsReadable = false;
-            RQLogger::appendln(QStringLiteral("Could not read the groups in '%1' (%2; %3); the file is kept as it is "
-                                              "and not written until the catalog is read again.")
-                                   .arg(path, keyedError, legacyError));
+            RQLogger::appendln(
+                QStringLiteral("Could not read the groups in '%1' (%2; %3); the file is kept as it is "
+                               "and not written until the catalog is read again.")
+                    .arg(path, keyedError, legacyError));
             objects.clear();
         }
     }
@@ -310,9 +318,10 @@ void RQMasterCatalog::_readNonTapeGroups()
         auto group = std::dynamic_pointer_cast<RQVideoClipContainer>(object);
         if (!group) {
             if (m_nonTapeGroupsReadable)
-                RQLogger::appendln(QStringLiteral("The groups file '%1' holds items this version cannot show; it is "
-                                                  "kept as it is and not written.")
-                                       .arg(path));
+                RQLogger::appendln(
+                    QStringLiteral("The groups file '%1' holds items this version cannot show; it is "
+                                   "kept as it is and not written.")
+                        .arg(path));
             m_nonTapeGroupsReadable = false;
             continue;
         }
@@ -323,7 +332,8 @@ void RQMasterCatalog::_readNonTapeGroups()
         // The older file is kept aside before the keyed one replaces it.
         const QString aside = asidePath(path);
         if (aside.isEmpty() || !QFile::copy(path, aside)) {
-            RQLogger::appendln(QStringLiteral("Could not keep the older groups file '%1'; it is not rewritten.").arg(path));
+            RQLogger::appendln(
+                QStringLiteral("Could not keep the older groups file '%1'; it is not rewritten.").arg(path));
             m_nonTapeGroupsReadable = false;
         } else {
             _saveNonTapeGroups();

@@ -48,12 +48,13 @@ TEST_F(CatalogGroups, DroppedTapeKeepsItsPlaceAcrossARestart)
     target->addToVideoSources(c);
     target->addToVideoSources(d);
     f.finishPass();
-    target->insertVideoSource(a, 1);  // from "Ungrouped"
+    target->insertVideoSource(a, 1); // from "Ungrouped"
     f.finishPass();
     EXPECT_EQ(CatalogFixture::namesOf(target->videoSources()), QStringList({"Cid", "alpha", "Dee"}));
     f.open();
     EXPECT_EQ(CatalogFixture::namesOf(groupNamed("B")->videoSources()), QStringList({"Cid", "alpha", "Dee"}));
-    EXPECT_EQ(CatalogFixture::namesOf(f.catalog->ungroupedVideoSourceGroup()->videoSources()), QStringList({"Beta"}));
+    EXPECT_EQ(CatalogFixture::namesOf(f.catalog->ungroupedVideoSourceGroup()->videoSources()),
+              QStringList({"Beta"}));
 }
 
 TEST_F(CatalogGroups, MovesUndoAndRedoAlsoAfterARestart)
@@ -61,10 +62,12 @@ TEST_F(CatalogGroups, MovesUndoAndRedoAlsoAfterARestart)
     auto ungrouped = f.catalog->ungroupedVideoSourceGroup();
     ungrouped->moveVideoSource(a, 3);
     f.finishPass();
-    EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()), QStringList({"Beta", "Cid", "alpha", "Dee"}));
+    EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()),
+              QStringList({"Beta", "Cid", "alpha", "Dee"}));
     f.undo->undo();
     f.finishPass();
-    EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()), QStringList({"alpha", "Beta", "Cid", "Dee"}));
+    EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()),
+              QStringList({"alpha", "Beta", "Cid", "Dee"}));
     f.undo->redo();
     f.finishPass();
     f.open();
@@ -80,9 +83,9 @@ TEST_F(CatalogGroups, MissingTapesKeepTheirPlacesSoTheStoredOrderIsTheShownOrder
     f.open();
     auto ungrouped = f.catalog->ungroupedVideoSourceGroup();
     EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()), QStringList({"alpha", "Cid", "Dee"}));
-    ungrouped->moveVideoSource(ungrouped->videoSources()[2], 0);  // Dee first
+    ungrouped->moveVideoSource(ungrouped->videoSources()[2], 0); // Dee first
     ungrouped->sortVideoSourcesAscendingByName();
-    ungrouped->moveVideoSource(ungrouped->videoSources()[0], 2);  // alpha after Cid
+    ungrouped->moveVideoSource(ungrouped->videoSources()[0], 2); // alpha after Cid
     f.finishPass();
     EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()), QStringList({"Cid", "alpha", "Dee"}));
     EXPECT_EQ(ungrouped->sourceIds().indexOf(betaId), 1);
@@ -98,7 +101,7 @@ TEST_F(CatalogGroups, RemovingAGroupMovesItsTapesToTheEndOfUngrouped)
     group->addToVideoSources(c);
     group->addToVideoSources(a);
     f.finishPass();
-    f.catalog->removeVideoSourceGroup(f.catalog->ungroupedVideoSourceGroup());  // refused
+    f.catalog->removeVideoSourceGroup(f.catalog->ungroupedVideoSourceGroup()); // refused
     EXPECT_EQ(f.catalog->storedVideoSourceGroups().size(), 2u);
     f.catalog->removeVideoSourceGroup(group);
     f.finishPass();
@@ -123,7 +126,7 @@ TEST_F(CatalogGroups, CatalogWideGroupKeepsAddedOrderAndDuplicates)
     EXPECT_EQ(clipNames(group->allClips()), QStringList({"Beta clip 0", "alpha clip 1", "Beta clip 0"}));
     group->removeFromClips(clipB);
     EXPECT_EQ(clipNames(group->allClips()), QStringList({"alpha clip 1", "Beta clip 0"}));
-    group->addToClips(RQVideoClip::create());  // on no tape: ignored
+    group->addToClips(RQVideoClip::create()); // on no tape: ignored
     EXPECT_EQ(group->allClips().size(), 2u);
 }
 
@@ -172,7 +175,7 @@ TEST_F(CatalogGroups, ClipRemovedFromItsTapeLeavesCatalogWideGroupsUntilUndone)
     a->removeFromClips(clip);
     f.finishPass();
     EXPECT_TRUE(group->allClips().empty());
-    EXPECT_EQ(group->clipReferences().size(), 1u);  // kept, so undo can bring it back
+    EXPECT_EQ(group->clipReferences().size(), 1u); // kept, so undo can bring it back
     f.undo->undo();
     EXPECT_EQ(group->allClips(), RQVideoClipList({clip}));
 }

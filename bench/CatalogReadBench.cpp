@@ -22,7 +22,8 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kTapes = 1000;
+// RQ_BENCH_TAPES reads a smaller catalog (for profiling).
+int kTapes = 1000;
 constexpr int kClipsPerTape = 100;
 
 QString g_catalogFolder;
@@ -44,9 +45,11 @@ void buildCatalog(const QString& folder)
             auto clip = RQVideoClip::create();
             clip->setUniqueId(QStringLiteral("%1").arg(++number, 8, 10, QLatin1Char('0')));
             clip->setName(QStringLiteral("Clip %1").arg(i + 1));
+            clip->setFilesystemName(QStringLiteral("clip_%1").arg(number));
             clip->setDateRecorded(start.addSecs(qint64(number) * 90));
             clip->setClipDescription(QStringLiteral("Description of clip %1").arg(i + 1));
-            clip->setPathToOriginalClip(QStringLiteral("/media/capture/Tape %1/Clip %2.dv").arg(t).arg(i + 1));
+            clip->setPathToOriginalClip(
+                QStringLiteral("/media/capture/Tape %1/Clip %2.dv").arg(t).arg(i + 1));
             clip->setDurationInSeconds(90);
             clip->setTimecodeIn(RQTimecode(0, i / 40, (i * 90) % 60, 0));
             clip->setTimecodeOut(RQTimecode(0, i / 40, (i * 90 + 89) % 60, 24));
@@ -89,15 +92,17 @@ void BM_ReadCatalog(benchmark::State& state)
     double perClip = 0;
     double perClipBeyondStrings = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         malloc_trim(0);
         const size_t before = heapInUse();
+        state.ResumeTiming();
         auto catalog = RQMasterCatalog::create();
         catalog->createAndSetupCatalog();
         catalog->readFromFilesystem();
         state.PauseTiming();
         const size_t clips = size_t(kTapes) * kClipsPerTape;
-        if (catalog->videoSources().size() != size_t(kTapes)
-            || catalog->nonTapeClipGroups().at(0)->allClips().size() != size_t(kTapes / 10))
+        if (catalog->videoSources().size() != size_t(kTapes) ||
+            catalog->nonTapeClipGroups().at(0)->allClips().size() != size_t(kTapes / 10))
             state.SkipWithError("the catalog did not read back whole");
         const double held = double(heapInUse() - before);
         perClip = held / double(clips);
@@ -122,6 +127,8 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (root + "/.config").constData(), 1);
     setenv("XDG_DATA_HOME", (root + "/.local/share").constData(), 1);
     QStandardPaths::setTestModeEnabled(true);
+    if (const int tapes = qEnvironmentVariableIntValue("RQ_BENCH_TAPES"); tapes >= 10)
+        kTapes = tapes;
     QCoreApplication app(argc, argv);
     RQLogger::setLoggingEnabled(false);
     g_catalogFolder = home.filePath(QStringLiteral("Catalog"));

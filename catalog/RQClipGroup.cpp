@@ -3,6 +3,7 @@
 #include "catalog/RQClipGroup.h"
 
 #include "catalog/RQChangeTypes.h"
+#include "catalog/RQClipOwner.h"
 #include "catalog/RQClipSearchMatching.h"
 #include "catalog/RQTapeClipFiles.h"
 #include "catalog/RQUserDisplayValues.h"
@@ -110,7 +111,9 @@ QString RQClipGroup::persistentStringDescription() const
     if (!parent)
         return {};
     const auto me = std::const_pointer_cast<RQClipGroup>(self());
-    return QStringLiteral("%1,%2").arg(parent->persistentStringDescription()).arg(parent->indexOfClipContainer(me));
+    return QStringLiteral("%1,%2")
+        .arg(parent->persistentStringDescription())
+        .arg(parent->indexOfClipContainer(me));
 }
 
 // --- Child groups
@@ -302,7 +305,13 @@ void RQClipGroup::moveClipsToIndex(const RQVideoClipList& clips, int index)
     const RQVideoClipList old = m_clips;
     auto me = self();
     registerUndo([me, old] { me->_setClips(old); }, "Clip Reordering");
-    moveItems(m_clips, clips, index);
+    // The index counts shown clips; clips that left the tape keep their places.
+    const RQVideoClipList shown = allClips();
+    const int target =
+        index < int(shown.size())
+            ? int(std::find(m_clips.begin(), m_clips.end(), shown[size_t(index)]) - m_clips.begin())
+            : int(m_clips.size());
+    moveItems(m_clips, clips, target);
     didChange();
 }
 
@@ -315,6 +324,21 @@ void RQClipGroup::_setClips(const RQVideoClipList& clips)
     registerUndo([me, old] { me->_setClips(old); }, "Clip Reordering");
     m_clips = clips;
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipGroupVideoClipAdded));
+}
+
+RQVideoClipList RQClipGroup::allClips() const
+{
+    const auto root = rootVideoClipContainer();
+    const auto* tape = dynamic_cast<const RQClipOwner*>(root.get());
+    if (!tape)
+        return m_clips;
+    RQVideoClipList clips;
+    clips.reserve(m_clips.size());
+    for (const auto& clip : m_clips) {
+        if (clip->videoSource().get() == tape)
+            clips.push_back(clip);
+    }
+    return clips;
 }
 
 RQVideoClipList RQClipGroup::displayClips() const
@@ -372,7 +396,8 @@ void RQClipGroup::searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipSea
         }
     }
     for (const auto& clip : own) {
-        if (std::find(result.begin(), result.end(), clip) == result.end() && criteria->videoClipMatches(*clip))
+        if (std::find(result.begin(), result.end(), clip) == result.end() &&
+            criteria->videoClipMatches(*clip))
             result.push_back(clip);
     }
     m_filteredClips = std::move(result);

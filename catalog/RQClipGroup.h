@@ -30,7 +30,7 @@ class RQClipGroup : public RQBaseModel,
 public:
     static constexpr int kClassVersion = 1;
 
-    RQClipGroup();  // named "New group", empty description
+    RQClipGroup(); // named "New group", empty description
     static std::shared_ptr<RQClipGroup> create();
     // Makes the clip groups, catalog-wide groups and clip references known
     // to the keyed unarchiver.
@@ -50,7 +50,9 @@ public:
     void insertClipContainer(const RQVideoClipContainerPtr& group, int index) override;
     void moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index) override;
     bool hasClips() const override { return !allClips().empty(); }
-    RQVideoClipList allClips() const override { return m_clips; }
+    // The listed clips that are still on the group's tape: a clip that left
+    // its tape is neither shown nor stored (undoing its removal shows it again).
+    RQVideoClipList allClips() const override;
     bool hasDisplayClips() const override { return !displayClips().empty(); }
     RQVideoClipList displayClips() const override;
     void addToClips(const RQVideoClipPtr& clip) override;
@@ -64,14 +66,14 @@ public:
     bool canMoveClipsOutOfContainer() const override { return true; }
     bool allowsDraggedClipsToBeMovedFromSource() const override { return true; }
     void removeSelfFromParent() override;
-    bool isEditable() const override;  // the tape's answer
+    bool isEditable() const override; // the tape's answer
     RQVideoClipPtr clipBeforeVideoClip(const RQVideoClipPtr& clip) const override;
     RQVideoClipPtr clipAfterVideoClip(const RQVideoClipPtr& clip) const override;
     void searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipSearchMatching>& criteria) override;
     bool isCurrentlySearchingClips() const override { return m_currentSearchCriteria != nullptr; }
     std::shared_ptr<platform::UndoManager> undoManager() const override { return m_undoManager; }
     void setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager) override;
-    void sortGroupsByClipDate() override;  // groups without dates first; no undo
+    void sortGroupsByClipDate() override; // groups without dates first; no undo
     RQVideoClipContainerPtr parentVideoClipContainer() const override { return m_parent.lock(); }
     void setParentVideoClipContainer(const RQVideoClipContainerPtr& parent) override { m_parent = parent; }
     RQVideoClipContainerPtr rootVideoClipContainer() const override;
@@ -81,7 +83,7 @@ public:
     QString totalLengthOfAllClipsString() const override;
     QString numberOfCompressedClipsString() override;
     QString numberOfOriginalClipsString() override;
-    QString persistentStringDescription() const override;  // "<parent's text>,<index>"
+    QString persistentStringDescription() const override; // "<parent's text>,<index>"
     QString didChangeNotificationName() const override;
 
     // --- RQClipGroupNode
@@ -101,8 +103,9 @@ public:
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
     // The older sequential form: parent, name, clips, child groups and (from
     // class version 1) the description. Entries of the wrong kind are dropped.
-    void initWithLegacyFields(const platform::ObjectPtr& parent, const QString& name, const RQVideoClipList& clips,
-                              const RQVideoClipContainerList& groups, const QString& description);
+    void initWithLegacyFields(const platform::ObjectPtr& parent, const QString& name,
+                              const RQVideoClipList& clips, const RQVideoClipContainerList& groups,
+                              const QString& description);
 
 protected:
     std::shared_ptr<RQClipGroup> self();

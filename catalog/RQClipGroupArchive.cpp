@@ -42,7 +42,8 @@ void RQClipGroup::registerArchiveClass()
 
 void RQClipGroup::encodeParentAndName(platform::KeyedArchiver& coder) const
 {
-    coder.encodeConditionalObject(std::dynamic_pointer_cast<platform::Object>(parentVideoClipContainer()), ParentKey);
+    coder.encodeConditionalObject(std::dynamic_pointer_cast<platform::Object>(parentVideoClipContainer()),
+                                  ParentKey);
     coder.encodeValue(m_name, NameKey);
 }
 
@@ -59,7 +60,8 @@ void RQClipGroup::encodeGroupsAndDescription(platform::KeyedArchiver& coder) con
 void RQClipGroup::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
     encodeParentAndName(coder);
-    coder.encodeObjects(std::vector<platform::ObjectPtr>(m_clips.begin(), m_clips.end()), ClipsKey);
+    const RQVideoClipList clips = allClips();
+    coder.encodeObjects(std::vector<platform::ObjectPtr>(clips.begin(), clips.end()), ClipsKey);
     encodeGroupsAndDescription(coder);
 }
 

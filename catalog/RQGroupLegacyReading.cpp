@@ -58,14 +58,15 @@ void decodeClipGroup(TypedStreamReader& reader, TypedStreamObject& object)
     if (object.versionForClassName(QStringLiteral("RQClipGroup")) >= 1)
         description = textOf(reader, reader.decodeObject());
     if (!reader.hasError())
-        group->initWithLegacyFields(parent, name, objectsOf<RQVideoClip>(clips), groupsOf(groups), description);
+        group->initWithLegacyFields(parent, name, objectsOf<RQVideoClip>(clips), groupsOf(groups),
+                                    description);
 }
 
 void decodeNonTapeClipGroup(TypedStreamReader& reader, TypedStreamObject& object)
 {
     auto group = std::make_shared<RQNonTapeClipGroup>();
     object.setPayload(platform::ObjectPtr(group));
-    reader.decodeObject();  // the parent: catalog-wide groups have none
+    reader.decodeObject(); // the parent: catalog-wide groups have none
     const QString name = textOf(reader, reader.decodeObject());
     const QVariant groups = reader.decodeObject();
     const QString description = textOf(reader, reader.decodeObject());
@@ -96,8 +97,8 @@ void decodeVideoSourceGroup(TypedStreamReader& reader, TypedStreamObject& object
             list.append(id.toString());
     }
     if (!reader.hasError())
-        group->initWithLegacyFields(name, description.isValid() ? textOf(reader, description) : QString(), list,
-                                    ungrouped);
+        group->initWithLegacyFields(name, description.isValid() ? textOf(reader, description) : QString(),
+                                    list, ungrouped);
 }
 
 } // namespace

@@ -184,7 +184,8 @@ std::shared_ptr<RQVideoSource> RQMasterCatalog::videoSourceForUniqueId(const QSt
 
 void RQMasterCatalog::addToVideoSourceCache(const std::shared_ptr<RQVideoSource>& tape)
 {
-    if (tape && std::find(m_videoSourceCache.begin(), m_videoSourceCache.end(), tape) == m_videoSourceCache.end())
+    if (tape &&
+        std::find(m_videoSourceCache.begin(), m_videoSourceCache.end(), tape) == m_videoSourceCache.end())
         m_videoSourceCache.push_back(tape);
 }
 
@@ -204,7 +205,8 @@ void RQMasterCatalog::_setupVideoSource(const std::shared_ptr<RQVideoSource>& ta
 void RQMasterCatalog::setupNewVideoSource(const std::shared_ptr<RQVideoSource>& tape, const QString& name)
 {
     RQ_PARAMETER_ASSERT(tape);
-    RQ_ASSERT(tape->videoSourcePath().isEmpty(), "The new video source shouldn't already have a video source path.");
+    RQ_ASSERT(tape->videoSourcePath().isEmpty(),
+              "The new video source shouldn't already have a video source path.");
     _setupVideoSource(tape);
     tape->setupFolderUsingName(name);
     tape->save();
@@ -213,7 +215,8 @@ void RQMasterCatalog::setupNewVideoSource(const std::shared_ptr<RQVideoSource>& 
 
 void RQMasterCatalog::removeVideoSource(const std::shared_ptr<RQVideoSource>& tape)
 {
-    if (!tape)
+    // Tapes of removable volumes are read-only: nothing on the volume is deleted.
+    if (!tape || tape->isOnRemovableMedia())
         return;
     // A deleted tape's folders are in the trash: nothing of the deletion is
     // undoable, so no undo step can bring back a tape without its files.
@@ -246,8 +249,8 @@ bool isOwnSubfolder(const QString& folder, const QString& parent)
     if (!info.isDir() || info.isSymLink())
         return false;
     const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
-    return !canonicalParent.isEmpty() && QFileInfo(info.canonicalFilePath()).path() == canonicalParent
-           && info.canonicalFilePath() != canonicalParent;
+    return !canonicalParent.isEmpty() && QFileInfo(info.canonicalFilePath()).path() == canonicalParent &&
+           info.canonicalFilePath() != canonicalParent;
 }
 
 // The tape's capture folder holds only the DV files the capture wrote
@@ -276,8 +279,8 @@ void RQMasterCatalog::_deleteCapturedClipsForVideoSource(const std::shared_ptr<R
 {
     const QString capture = Prefs::sharedPrefs().captureFolderPath();
     const QString name = tape->videoSourceFilename();
-    if (capture.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')))
+    if (capture.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')))
         return;
     const QString folder = QDir(capture).filePath(name);
     const QFileInfo info(folder);
@@ -285,7 +288,8 @@ void RQMasterCatalog::_deleteCapturedClipsForVideoSource(const std::shared_ptr<R
         return;
     if (!isOwnSubfolder(folder, capture) || !holdsOnlyCapturedFiles(folder)) {
         RQLogger::appendln(
-            QStringLiteral("Not deleting '%1': it is not the tape's own folder of captured clips.").arg(folder));
+            QStringLiteral("Not deleting '%1': it is not the tape's own folder of captured clips.")
+                .arg(folder));
         return;
     }
     const bool ok = platform::Trash::moveToTrash(folder);
@@ -300,7 +304,8 @@ void RQMasterCatalog::_deleteVideoSourceFromFilesystem(const std::shared_ptr<RQV
     if (folder.isEmpty() || !QFileInfo::exists(folder))
         return;
     if (!isOwnSubfolder(folder, catalogLocation())) {
-        RQLogger::appendln(QStringLiteral("Not deleting '%1': it is not a folder of the catalog.").arg(folder));
+        RQLogger::appendln(
+            QStringLiteral("Not deleting '%1': it is not a folder of the catalog.").arg(folder));
         return;
     }
     const bool ok = platform::Trash::moveToTrash(folder);
@@ -309,8 +314,9 @@ void RQMasterCatalog::_deleteVideoSourceFromFilesystem(const std::shared_ptr<RQV
                            .arg(ok ? 0 : -1));
 }
 
-RQMasterCatalog::VideoSourceList RQMasterCatalog::searchTapes(const VideoSourceList& tapes,
-                                                              const std::shared_ptr<RQClipSearchMatching>& criteria)
+RQMasterCatalog::VideoSourceList
+RQMasterCatalog::searchTapes(const VideoSourceList& tapes,
+                             const std::shared_ptr<RQClipSearchMatching>& criteria)
 {
     VideoSourceList found;
     for (const auto& tape : tapes) {

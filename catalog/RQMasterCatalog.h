@@ -22,7 +22,7 @@ class UniqueIds;
 namespace platform {
 class MountMonitor;
 class UndoManager;
-}
+} // namespace platform
 
 // Raised by checkForRemovableDriveNotMounted.
 class RQCatalogOnRemovableDriveNotMountedException : public std::runtime_error {
@@ -82,7 +82,7 @@ public:
     void catalogLocationWasChanged();
 
     // --- Tapes
-    VideoSourceList videoSources() const;  // stored groups first, then removable ones
+    VideoSourceList videoSources() const; // stored groups first, then removable ones
     bool hasVideoSources() const { return !videoSources().empty(); }
     std::vector<std::shared_ptr<RQVideoTape>> allVideoTapes() const;
     VideoSourceList allTapes() const override { return videoSources(); }
@@ -93,7 +93,8 @@ public:
     void setupNewVideoSource(const std::shared_ptr<RQVideoSource>& tape, const QString& name);
     void removeVideoSource(const std::shared_ptr<RQVideoSource>& tape) override;
     QString nextVideoClipUniqueId() override;
-    VideoSourceList searchTapes(const VideoSourceList& tapes, const std::shared_ptr<RQClipSearchMatching>& criteria);
+    VideoSourceList searchTapes(const VideoSourceList& tapes,
+                                const std::shared_ptr<RQClipSearchMatching>& criteria);
     VideoSourceList tapesWithClipsWithoutClipTypes() const;
     void sortVideoSourcesInAllGroupsAccordingToDate();
     void sortVideoSourcesInAllGroupsAscendingByName();
@@ -114,7 +115,8 @@ public:
     const VideoSourceGroupList& storedVideoSourceGroups() const { return m_videoSourceGroups; }
     const VideoSourceGroupList& removableVideoSourceGroups() const { return m_removableVideoSourceGroups; }
     std::shared_ptr<RQVideoSourceGroup> ungroupedVideoSourceGroup();
-    std::shared_ptr<RQVideoSourceGroup> videoSourceGroupContainingVideoSource(const std::shared_ptr<RQVideoSource>& tape) const;
+    std::shared_ptr<RQVideoSourceGroup>
+    videoSourceGroupContainingVideoSource(const std::shared_ptr<RQVideoSource>& tape) const;
     std::shared_ptr<RQVideoSourceGroup> createNewVideoSourceGroup();
     void removeVideoSourceGroup(const std::shared_ptr<RQVideoSourceGroup>& group);
     void moveVideoSourceGroup(const std::shared_ptr<RQVideoSourceGroup>& group, int index);
@@ -122,7 +124,8 @@ public:
     // --- Catalog-wide groups and smart groups
     const RQVideoClipContainerList& nonTapeClipGroups() const { return m_nonTapeClipGroups; }
     std::shared_ptr<RQNonTapeClipGroup> createNewNonTapeClipGroup();
-    std::shared_ptr<RQNonTapeClipGroup> createNewNonTapeClipGroupAfterClipGroup(const RQVideoClipContainerPtr& group);
+    std::shared_ptr<RQNonTapeClipGroup>
+    createNewNonTapeClipGroupAfterClipGroup(const RQVideoClipContainerPtr& group);
     // A smart group (or any other catalog-wide container): appended, given the catalog's undo manager.
     void addNewSmartGroup(const RQVideoClipContainerPtr& group);
     void removeNonTapeClipGroup(const RQVideoClipContainerPtr& group);
@@ -181,7 +184,7 @@ private:
     RQVideoClipContainerList m_nonTapeClipGroups;
     VideoSourceGroupList m_videoSourceGroups;
     VideoSourceGroupList m_removableVideoSourceGroups;
-    mutable QString m_catalogLocation;  // made from catalogLocationPath() on first use
+    mutable QString m_catalogLocation; // made from catalogLocationPath() on first use
 
     std::shared_ptr<RQClipKeywordSource> m_keywordSource;
     std::shared_ptr<platform::MountMonitor> m_mountMonitor;

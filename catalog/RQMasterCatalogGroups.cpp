@@ -5,8 +5,8 @@
 #include "catalog/RQKeywordHandler.h"
 #include "catalog/RQNonTapeClipGroup.h"
 #include "catalog/RQSmartClipGroup.h"
-#include "catalog/RQVideoSourceGroup.h"
 #include "catalog/RQVideoSource.h"
+#include "catalog/RQVideoSourceGroup.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 
@@ -89,7 +89,8 @@ void RQMasterCatalog::moveVideoSourceGroup(const std::shared_ptr<RQVideoSourceGr
         const int current = int(it - m_videoSourceGroups.begin());
         if (current != index) {
             m_videoSourceGroups.erase(it);
-            const int target = std::clamp(current < index ? index - 1 : index, 0, int(m_videoSourceGroups.size()));
+            const int target =
+                std::clamp(current < index ? index - 1 : index, 0, int(m_videoSourceGroups.size()));
             m_videoSourceGroups.insert(m_videoSourceGroups.begin() + target, group);
         }
     }
@@ -189,7 +190,8 @@ void RQMasterCatalog::moveNonTapeClipContainer(const RQVideoClipContainerPtr& gr
                 m_undoManager->setActionName(platform::tr("Group Reordering"));
             }
             m_nonTapeClipGroups.erase(it);
-            const int target = std::clamp(current < index ? index - 1 : index, 0, int(m_nonTapeClipGroups.size()));
+            const int target =
+                std::clamp(current < index ? index - 1 : index, 0, int(m_nonTapeClipGroups.size()));
             m_nonTapeClipGroups.insert(m_nonTapeClipGroups.begin() + target, group);
         }
     }

@@ -22,6 +22,10 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 namespace {
 
 QString yesNo(bool value)
@@ -33,7 +37,8 @@ QString yesNo(bool value)
 QString asidePath(const QString& path)
 {
     for (int i = 0; i < 100; ++i) {
-        const QString candidate = path + (i == 0 ? QStringLiteral(".older") : QStringLiteral(".older %1").arg(i));
+        const QString candidate =
+            path + (i == 0 ? QStringLiteral(".older") : QStringLiteral(".older %1").arg(i));
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -65,7 +70,8 @@ bool RQMasterCatalog::_createCatalogLocationAndCheck()
         return false;
     }
     // A new catalog needs no back-up warning.
-    platform::UserDefaults::standardUserDefaults().setBool(true, QStringLiteral("ViewedBackupPreV22CatalogWarning"));
+    platform::UserDefaults::standardUserDefaults().setBool(
+        true, QStringLiteral("ViewedBackupPreV22CatalogWarning"));
     return true;
 }
 
@@ -110,7 +116,7 @@ void RQMasterCatalog::readFromFilesystem()
             if (!videoSourceGroupContainingVideoSource(tape))
                 unlisted.push_back(tape);
         }
-        const auto ungrouped = ungroupedVideoSourceGroup();  // made when missing
+        const auto ungrouped = ungroupedVideoSourceGroup(); // made when missing
         for (const auto& tape : unlisted)
             ungrouped->addToVideoSources(tape);
     }
@@ -122,29 +128,78 @@ void RQMasterCatalog::readFromFilesystem()
         check(self());
 }
 
-std::shared_ptr<RQVideoTape> RQMasterCatalog::_readTapeArchive(const QString& folder, bool* legacy, QString* error)
+std::shared_ptr<RQVideoTape> RQMasterCatalog::_readTapeArchive(const QString& folder, bool* legacy,
+                                                               QString* error)
 {
     return RQVideoTape::readFromFolder(folder, legacy, error);
 }
 
-RQMasterCatalog::VideoSourceList RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)
+namespace {
+
+struct TapeRead {
+    bool hasArchive = false;
+    std::shared_ptr<RQVideoTape> tape;
+    bool legacy = false;
+    QString error;
+};
+
+// Decodes the tape archives of the folders on a few threads: each decoding
+// builds a fresh object graph that nothing else refers to, and the graphs
+// reach the calling thread only after every worker has ended, so no model
+// object is ever used by two threads at once.
+std::vector<TapeRead> readTapeFolders(const QStringList& folders)
+{
+    std::vector<TapeRead> reads(size_t(folders.size()));
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < reads.size(); i = next++) {
+            const QDir dir(folders[qsizetype(i)]);
+            TapeRead& read = reads[i];
+            read.hasArchive = QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilenameVersion2())) ||
+                              QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilename()));
+            if (!read.hasArchive)
+                continue;
+            try {
+                read.tape = RQVideoTape::readFromFolder(dir.path(), &read.legacy, &read.error);
+            } catch (const std::exception& e) {
+                read.tape.reset();
+                read.error = QString::fromUtf8(e.what());
+            }
+        }
+    };
+    const size_t threads =
+        std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), reads.size() / 4 + 1);
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& thread : pool)
+        thread.join();
+    return reads;
+}
+
+} // namespace
+
+RQMasterCatalog::VideoSourceList
+RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)
 {
     VideoSourceList tapes;
     VideoSourceList misnamed;
     QStringList duplicates;
     QHash<QString, int> idCounts;
     QHash<RQVideoSource*, QString> folderNames;
-    for (const QString& entry : entries) {
-        const QDir dir(entry);
-        if (!QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilenameVersion2()))
-            && !QFileInfo::exists(dir.filePath(RQVideoSource::archiveFilename())))
+    const std::vector<TapeRead> reads = readTapeFolders(entries);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries[i];
+        const TapeRead& read = reads[size_t(i)];
+        if (!read.hasArchive)
             continue;
-        bool legacy = false;
-        QString error;
-        const auto tape = _readTapeArchive(entry, &legacy, &error);
+        const auto& tape = read.tape;
+        const bool legacy = read.legacy;
         if (!tape) {
             // The folder stays as it is; its tape keeps its places in the groups.
-            RQLogger::appendln(QStringLiteral("Could not read the tape in '%1', left as it is: %2").arg(entry, error));
+            RQLogger::appendln(
+                QStringLiteral("Could not read the tape in '%1', left as it is: %2").arg(entry, read.error));
             continue;
         }
         tapes.push_back(tape);
@@ -196,18 +251,19 @@ void RQMasterCatalog::_readVideoSourceGroups()
     std::vector<platform::ObjectPtr> objects;
     QString keyedError;
     QString legacyError;
-    if (!platform::KeyedUnarchiver::unarchiveObjectsWithFile(path, &objects, &keyedError)
-        && !RQGroupLegacyReading::readObjectArrayFile(path, &objects, &legacyError)) {
+    if (!platform::KeyedUnarchiver::unarchiveObjectsWithFile(path, &objects, &keyedError) &&
+        !RQGroupLegacyReading::readObjectArrayFile(path, &objects, &legacyError)) {
         m_videoSourceGroupsReadable = false;
-        RQLogger::appendln(QStringLiteral("Could not read the tape groups in '%1' (%2; %3); the file is kept as it is "
-                                          "and not written until the catalog is read again.")
-                               .arg(path, keyedError, legacyError));
+        RQLogger::appendln(
+            QStringLiteral("Could not read the tape groups in '%1' (%2; %3); the file is kept as it is "
+                           "and not written until the catalog is read again.")
+                .arg(path, keyedError, legacyError));
         objects.clear();
     }
     for (const auto& object : objects) {
         const auto group = std::dynamic_pointer_cast<RQVideoSourceGroup>(object);
         if (!group) {
-            m_videoSourceGroupsReadable = false;  // writing would lose that entry
+            m_videoSourceGroupsReadable = false; // writing would lose that entry
             continue;
         }
         group->setMasterCatalog(self());
@@ -235,9 +291,10 @@ void RQMasterCatalog::_readNonTapeGroups()
         legacy = RQGroupLegacyReading::readObjectArrayFile(path, &objects, &legacyError);
         if (!legacy) {
             m_nonTapeGroupsReadable = false;
-            RQLogger::appendln(QStringLiteral("Could not read the groups in '%1' (%2; %3); the file is kept as it is "
-                                              "and not written until the catalog is read again.")
-                                   .arg(path, keyedError, legacyError));
+            RQLogger::appendln(
+                QStringLiteral("Could not read the groups in '%1' (%2; %3); the file is kept as it is "
+                               "and not written until the catalog is read again.")
+                    .arg(path, keyedError, legacyError));
             objects.clear();
         }
     }
@@ -245,9 +302,10 @@ void RQMasterCatalog::_readNonTapeGroups()
         auto group = std::dynamic_pointer_cast<RQVideoClipContainer>(object);
         if (!group) {
             if (m_nonTapeGroupsReadable)
-                RQLogger::appendln(QStringLiteral("The groups file '%1' holds items this version cannot show; it is "
-                                                  "kept as it is and not written.")
-                                       .arg(path));
+                RQLogger::appendln(
+                    QStringLiteral("The groups file '%1' holds items this version cannot show; it is "
+                                   "kept as it is and not written.")
+                        .arg(path));
             m_nonTapeGroupsReadable = false;
             continue;
         }
@@ -258,7 +316,8 @@ void RQMasterCatalog::_readNonTapeGroups()
         // The older file is kept aside before the keyed one replaces it.
         const QString aside = asidePath(path);
         if (aside.isEmpty() || !QFile::copy(path, aside)) {
-            RQLogger::appendln(QStringLiteral("Could not keep the older groups file '%1'; it is not rewritten.").arg(path));
+            RQLogger::appendln(
+                QStringLiteral("Could not keep the older groups file '%1'; it is not rewritten.").arg(path));
             m_nonTapeGroupsReadable = false;
         } else {
             _saveNonTapeGroups();

@@ -25,8 +25,8 @@ void RQMasterCatalog::registerForWorkspaceNotifications(std::shared_ptr<platform
     m_mountMonitor = monitor;
 
     std::weak_ptr<RQMasterCatalog> weak = self();
-    m_mountConnections.push_back(QObject::connect(monitor.get(), &platform::MountMonitor::volumeMounted, monitor.get(),
-                                                  [weak](const QString& path) {
+    m_mountConnections.push_back(QObject::connect(monitor.get(), &platform::MountMonitor::volumeMounted,
+                                                  monitor.get(), [weak](const QString& path) {
                                                       if (const auto catalog = weak.lock())
                                                           catalog->_possiblyCreateTapeGroupForMediaPath(path);
                                                   }));
@@ -35,7 +35,6 @@ void RQMasterCatalog::registerForWorkspaceNotifications(std::shared_ptr<platform
                                                       if (const auto catalog = weak.lock())
                                                           catalog->_possiblyRemoveTapeGroupForMediaPath(path);
                                                   }));
-    RQLogger::appendln(QStringLiteral("Watching removable volumes"));
     for (const QString& path : monitor->mountedRemovableMedia())
         _possiblyCreateTapeGroupForMediaPath(path);
 }

@@ -1,8 +1,8 @@
 #include "catalog/RQNonTapeClipGroup.h"
 
 #include "catalog/RQChangeTypes.h"
-#include "catalog/RQMasterCatalog.h"
 #include "catalog/RQClipOwner.h"
+#include "catalog/RQMasterCatalog.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoClipReference.h"
 #include "platform/Assert.h"
@@ -92,8 +92,9 @@ void RQNonTapeClipGroup::addToClips(const RQVideoClipPtr& clip)
 void RQNonTapeClipGroup::removeFromClips(const RQVideoClipPtr& clip)
 {
     RQ_ASSERT(clip, "The oldClip argument cannot be nil.");
-    const auto found = std::find_if(m_clipReferences.begin(), m_clipReferences.end(),
-                                    [&clip](const auto& reference) { return reference->videoClip() == clip; });
+    const auto found =
+        std::find_if(m_clipReferences.begin(), m_clipReferences.end(),
+                     [&clip](const auto& reference) { return reference->videoClip() == clip; });
     if (found == m_clipReferences.end())
         return;
     auto me = std::static_pointer_cast<RQNonTapeClipGroup>(self());
@@ -113,12 +114,13 @@ void RQNonTapeClipGroup::moveClipsToIndex(const RQVideoClipList& clips, int inde
     const auto resolving = resolvingReferences();
     int target = int(m_clipReferences.size());
     if (index < int(resolving.size()))
-        target = int(std::find(m_clipReferences.begin(), m_clipReferences.end(), resolving[size_t(index)])
-                     - m_clipReferences.begin());
+        target = int(std::find(m_clipReferences.begin(), m_clipReferences.end(), resolving[size_t(index)]) -
+                     m_clipReferences.begin());
     std::vector<std::shared_ptr<RQVideoClipReference>> items;
     for (const auto& clip : clips) {
-        const auto it = std::find_if(resolving.begin(), resolving.end(),
-                                     [&clip](const auto& reference) { return reference->videoClip() == clip; });
+        const auto it = std::find_if(resolving.begin(), resolving.end(), [&clip](const auto& reference) {
+            return reference->videoClip() == clip;
+        });
         if (it != resolving.end() && std::find(items.begin(), items.end(), *it) == items.end())
             items.push_back(*it);
     }
@@ -126,7 +128,8 @@ void RQNonTapeClipGroup::moveClipsToIndex(const RQVideoClipList& clips, int inde
     didChange();
 }
 
-void RQNonTapeClipGroup::_setClipReferences(const std::vector<std::shared_ptr<RQVideoClipReference>>& references)
+void RQNonTapeClipGroup::_setClipReferences(
+    const std::vector<std::shared_ptr<RQVideoClipReference>>& references)
 {
     if (references == m_clipReferences)
         return;
@@ -188,9 +191,9 @@ void RQNonTapeClipGroup::initWithCoder(platform::KeyedUnarchiver& coder)
     adoptDecodedChildren();
 }
 
-void RQNonTapeClipGroup::initWithLegacyReferences(const QString& name, const RQVideoClipContainerList& groups,
-                                                  const QString& description,
-                                                  const std::vector<std::shared_ptr<RQVideoClipReference>>& references)
+void RQNonTapeClipGroup::initWithLegacyReferences(
+    const QString& name, const RQVideoClipContainerList& groups, const QString& description,
+    const std::vector<std::shared_ptr<RQVideoClipReference>>& references)
 {
     m_name = name;
     m_groupDescription = description;

@@ -21,7 +21,7 @@ public:
 
     bool doesSourceClipContainerNeedToBeFromSameSource() const override { return false; }
     RQVideoClipList allClips() const override;
-    void addToClips(const RQVideoClipPtr& clip) override;     // appends; no undo
+    void addToClips(const RQVideoClipPtr& clip) override;      // appends; no undo
     void removeFromClips(const RQVideoClipPtr& clip) override; // one occurrence
     bool allowsDraggedClipsToBeMovedFromSource() const override { return false; }
     bool isEditable() const override { return true; }
@@ -30,7 +30,7 @@ public:
     {
         return QStringLiteral("non tape clip group pasteboard type");
     }
-    QString persistentStringDescription() const override;  // "nonTapeClipGroup:<index>"
+    QString persistentStringDescription() const override; // "nonTapeClipGroup:<index>"
     QString didChangeNotificationName() const override;
     void didChangeWithUserInfo(const QVariantMap& userInfo) override;
     RQVideoClipContainerList clipGroupsThatContainClip(const RQVideoClipPtr& clip) const override;
@@ -38,7 +38,10 @@ public:
     std::shared_ptr<RQMasterCatalog> masterCatalog() const { return m_masterCatalog.lock(); }
     // Passed on to every reference and every child group.
     void setMasterCatalog(const std::shared_ptr<RQMasterCatalog>& catalog);
-    const std::vector<std::shared_ptr<RQVideoClipReference>>& clipReferences() const { return m_clipReferences; }
+    const std::vector<std::shared_ptr<RQVideoClipReference>>& clipReferences() const
+    {
+        return m_clipReferences;
+    }
     // The catalog deletes the tape: its clips leave the group (undoable).
     void videoSourceWillBeDeleted(const std::shared_ptr<platform::Object>& tape);
 

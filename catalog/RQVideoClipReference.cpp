@@ -14,7 +14,8 @@ const QString TapeKey = QStringLiteral("clip-reference-tape-unique-id");
 const QString ClipKey = QStringLiteral("clip-reference-clip-unique-id");
 } // namespace
 
-std::shared_ptr<RQVideoClipReference> RQVideoClipReference::videoClipReferenceForVideoClip(const RQVideoClipPtr& clip)
+std::shared_ptr<RQVideoClipReference>
+RQVideoClipReference::videoClipReferenceForVideoClip(const RQVideoClipPtr& clip)
 {
     RQ_ASSERT(clip, "Video clip argument passed to videoClipReferenceForVideoClip: is nil");
     auto reference = std::make_shared<RQVideoClipReference>();
@@ -67,8 +68,8 @@ void RQVideoClipReference::initWithCoder(platform::KeyedUnarchiver& coder)
 {
     const QVariant tape = coder.decodeValue(TapeKey);
     const QVariant clip = coder.decodeValue(ClipKey);
-    if ((tape.isValid() && tape.metaType() != QMetaType::fromType<QString>())
-        || (clip.isValid() && clip.metaType() != QMetaType::fromType<QString>())) {
+    if ((tape.isValid() && tape.metaType() != QMetaType::fromType<QString>()) ||
+        (clip.isValid() && clip.metaType() != QMetaType::fromType<QString>())) {
         coder.failWithError(QStringLiteral("a clip reference id is not a text"));
         return;
     }

@@ -20,7 +20,8 @@ class RQVideoClipReference : public platform::Object, public platform::Coding {
 public:
     // A reference to the clip, already resolved. A null clip fails an assertion.
     static std::shared_ptr<RQVideoClipReference> videoClipReferenceForVideoClip(const RQVideoClipPtr& clip);
-    static std::shared_ptr<RQVideoClipReference> create(const QString& tapeUniqueId, const QString& clipUniqueId);
+    static std::shared_ptr<RQVideoClipReference> create(const QString& tapeUniqueId,
+                                                        const QString& clipUniqueId);
     static void registerArchiveClass();
 
     QString tapeUniqueId() const { return m_tapeUniqueId; }

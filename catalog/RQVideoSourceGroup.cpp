@@ -162,7 +162,8 @@ int RQVideoSourceGroup::entryIndexOf(const std::shared_ptr<RQVideoSource>& tape)
 {
     if (!tape)
         return -1;
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&tape](const Entry& e) { return e.tape == tape; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&tape](const Entry& e) { return e.tape == tape; });
     return it == m_entries.end() ? -1 : int(it - m_entries.begin());
 }
 
@@ -229,7 +230,8 @@ void RQVideoSourceGroup::removeFromVideoSources(const std::shared_ptr<RQVideoSou
         catalog->removeFromVideoSourceCache(tape);
     auto me = self();
     // Undo puts the tape back where it was, not at the end.
-    registerUndo([me, tape, shownIndex] { me->insertVideoSource(tape, shownIndex); }, "Tape Removed to Group");
+    registerUndo([me, tape, shownIndex] { me->insertVideoSource(tape, shownIndex); },
+                 "Tape Removed to Group");
     didChange();
 }
 
@@ -291,7 +293,8 @@ QDateTime RQVideoSourceGroup::lastClipDateRecorded()
     return {};
 }
 
-void RQVideoSourceGroup::sortResolved(const std::function<bool(const RQVideoSource&, const RQVideoSource&)>& less)
+void RQVideoSourceGroup::sortResolved(
+    const std::function<bool(const RQVideoSource&, const RQVideoSource&)>& less)
 {
     resolve();
     std::vector<size_t> places;
@@ -344,7 +347,8 @@ QString RQVideoSourceGroup::persistentStringDescription() const
 void RQVideoSourceGroup::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
     coder.encodeValue(m_name, NameKey);
-    coder.encodeValue(m_groupDescription.isNull() ? QVariant() : QVariant(m_groupDescription), DescriptionKey);
+    coder.encodeValue(m_groupDescription.isNull() ? QVariant() : QVariant(m_groupDescription),
+                      DescriptionKey);
     QVariantList ids;
     for (const QString& id : sourceIds())
         ids.append(id);
@@ -357,8 +361,11 @@ void RQVideoSourceGroup::initWithCoder(platform::KeyedUnarchiver& coder)
     const QVariant name = coder.decodeValue(NameKey);
     const QVariant description = coder.decodeValue(DescriptionKey);
     const QVariant ids = coder.decodeValue(IdsKey);
-    const auto isText = [](const QVariant& v) { return !v.isValid() || v.metaType() == QMetaType::fromType<QString>(); };
-    if (!isText(name) || !isText(description) || (ids.isValid() && ids.metaType() != QMetaType::fromType<QVariantList>())) {
+    const auto isText = [](const QVariant& v) {
+        return !v.isValid() || v.metaType() == QMetaType::fromType<QString>();
+    };
+    if (!isText(name) || !isText(description) ||
+        (ids.isValid() && ids.metaType() != QMetaType::fromType<QVariantList>())) {
         coder.failWithError(QStringLiteral("a tape group holds a value of the wrong kind"));
         return;
     }
@@ -371,8 +378,8 @@ void RQVideoSourceGroup::initWithCoder(platform::KeyedUnarchiver& coder)
                          coder.decodeBool(UngroupedKey));
 }
 
-void RQVideoSourceGroup::initWithLegacyFields(const QString& name, const QString& description, const QStringList& ids,
-                                              bool isDefaultUngroupedGroup)
+void RQVideoSourceGroup::initWithLegacyFields(const QString& name, const QString& description,
+                                              const QStringList& ids, bool isDefaultUngroupedGroup)
 {
     m_name = name;
     m_groupDescription = description;

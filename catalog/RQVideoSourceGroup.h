@@ -30,13 +30,13 @@ class UndoManager;
 // group also marks the catalog's "VideoTapeGroups" file for saving.
 class RQVideoSourceGroup : public RQBaseModel, public platform::Coding {
 public:
-    RQVideoSourceGroup();  // named "New tape group"
+    RQVideoSourceGroup(); // named "New tape group"
     static std::shared_ptr<RQVideoSourceGroup> create();
     static std::shared_ptr<RQVideoSourceGroup> createDefaultUngroupedGroup();
     static std::shared_ptr<RQVideoSourceGroup> createWithRemovableMediaPath(const QString& path);
     static void registerArchiveClass();
 
-    QString name() const;  // the "Ungrouped" group's name shows in the current language
+    QString name() const; // the "Ungrouped" group's name shows in the current language
     void setName(const QString& name);
     QString groupDescription() const { return m_groupDescription; }
     void setGroupDescription(const QString& description);
@@ -62,14 +62,14 @@ public:
     QDateTime lastClipDateRecorded();
     // Both sort the resolved tapes among the places they hold; no undo.
     void sortVideoSourcesAccordingToDate();
-    void sortVideoSourcesAscendingByName();  // case-insensitive
+    void sortVideoSourcesAscendingByName(); // case-insensitive
 
     bool isDefaultUngroupedGroup() const { return m_isDefaultUngroupedGroup; }
     bool isOnRemovableMedia() const { return m_isOnRemovableMedia; }
     bool isEditable() const { return !m_isOnRemovableMedia; }
     QString mediaPath() const { return m_mediaPath; }
 
-    QString persistentStringDescription() const;  // "tapeGroup:<index>"
+    QString persistentStringDescription() const; // "tapeGroup:<index>"
     QString draggingPasteboardType() const { return QStringLiteral("video source group pasteboard type"); }
     QString didChangeNotificationName() const override;
     void didChangeWithUserInfo(const QVariantMap& userInfo) override;
@@ -86,7 +86,7 @@ public:
 private:
     struct Entry {
         QString id;
-        std::shared_ptr<RQVideoSource> tape;  // null while unresolved
+        std::shared_ptr<RQVideoSource> tape; // null while unresolved
         bool operator==(const Entry& other) const { return id == other.id && tape == other.tape; }
     };
 

@@ -15,8 +15,8 @@ namespace platform {
 // One entry of the system's mount table.
 struct MountedVolume {
     QString mountPoint;
-    QString device;          // the mounted source ("/dev/sdb1"); may be empty
-    bool removableDevice = false;  // the block device reports itself removable
+    QString device;               // the mounted source ("/dev/sdb1"); may be empty
+    bool removableDevice = false; // the block device reports itself removable
 };
 
 // Where the mount table comes from. The system source reads it with libmount

@@ -25,7 +25,8 @@ bool makePrivateFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFile::setPermissions(path,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace
@@ -41,7 +42,8 @@ bool Trash::moveToTrash(const QString& path, QString* error, QString* trashedPat
     if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
         return fail(QStringLiteral("no such file: %1").arg(path));
     const QString trash = trashFolder();
-    if (!makePrivateFolder(trash + QStringLiteral("/files")) || !makePrivateFolder(trash + QStringLiteral("/info")))
+    if (!makePrivateFolder(trash + QStringLiteral("/files")) ||
+        !makePrivateFolder(trash + QStringLiteral("/info")))
         return fail(QStringLiteral("the trash folder %1 cannot be made").arg(trash));
 
     const QString absolute = info.absoluteFilePath();
@@ -53,8 +55,9 @@ bool Trash::moveToTrash(const QString& path, QString* error, QString* trashedPat
         QFile infoFile(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() || !infoFile.open(QIODevice::NewOnly))
             continue;
-        const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(absolute, "/") + "\nDeletionDate="
-                                + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
+        const QByteArray text =
+            "[Trash Info]\nPath=" + QUrl::toPercentEncoding(absolute, "/") +
+            "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
         const bool written = infoFile.write(text) == text.size();
         infoFile.close();
         if (!written || !QFile::rename(absolute, target)) {

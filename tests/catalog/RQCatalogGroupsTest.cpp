@@ -1,3 +1,4 @@
+#include "catalog/RQClipGroup.h"
 #include "catalog/RQNonTapeClipGroup.h"
 #include "catalog/RQVideoClipReference.h"
 #include "platform/KeyedUnarchiver.h"
@@ -47,12 +48,13 @@ TEST_F(CatalogGroups, DroppedTapeKeepsItsPlaceAcrossARestart)
     target->addToVideoSources(c);
     target->addToVideoSources(d);
     f.finishPass();
-    target->insertVideoSource(a, 1);  // from "Ungrouped"
+    target->insertVideoSource(a, 1); // from "Ungrouped"
     f.finishPass();
     EXPECT_EQ(CatalogFixture::namesOf(target->videoSources()), QStringList({"Cid", "alpha", "Dee"}));
     f.open();
     EXPECT_EQ(CatalogFixture::namesOf(groupNamed("B")->videoSources()), QStringList({"Cid", "alpha", "Dee"}));
-    EXPECT_EQ(CatalogFixture::namesOf(f.catalog->ungroupedVideoSourceGroup()->videoSources()), QStringList({"Beta"}));
+    EXPECT_EQ(CatalogFixture::namesOf(f.catalog->ungroupedVideoSourceGroup()->videoSources()),
+              QStringList({"Beta"}));
 }
 
 TEST_F(CatalogGroups, MovesUndoAndRedoAlsoAfterARestart)
@@ -60,10 +62,12 @@ TEST_F(CatalogGroups, MovesUndoAndRedoAlsoAfterARestart)
     auto ungrouped = f.catalog->ungroupedVideoSourceGroup();
     ungrouped->moveVideoSource(a, 3);
     f.finishPass();
-    EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()), QStringList({"Beta", "Cid", "alpha", "Dee"}));
+    EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()),
+              QStringList({"Beta", "Cid", "alpha", "Dee"}));
     f.undo->undo();
     f.finishPass();
-    EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()), QStringList({"alpha", "Beta", "Cid", "Dee"}));
+    EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()),
+              QStringList({"alpha", "Beta", "Cid", "Dee"}));
     f.undo->redo();
     f.finishPass();
     f.open();
@@ -79,9 +83,9 @@ TEST_F(CatalogGroups, MissingTapesKeepTheirPlacesSoTheStoredOrderIsTheShownOrder
     f.open();
     auto ungrouped = f.catalog->ungroupedVideoSourceGroup();
     EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()), QStringList({"alpha", "Cid", "Dee"}));
-    ungrouped->moveVideoSource(ungrouped->videoSources()[2], 0);  // Dee first
+    ungrouped->moveVideoSource(ungrouped->videoSources()[2], 0); // Dee first
     ungrouped->sortVideoSourcesAscendingByName();
-    ungrouped->moveVideoSource(ungrouped->videoSources()[0], 2);  // alpha after Cid
+    ungrouped->moveVideoSource(ungrouped->videoSources()[0], 2); // alpha after Cid
     f.finishPass();
     EXPECT_EQ(CatalogFixture::namesOf(ungrouped->videoSources()), QStringList({"Cid", "alpha", "Dee"}));
     EXPECT_EQ(ungrouped->sourceIds().indexOf(betaId), 1);
@@ -97,7 +101,7 @@ TEST_F(CatalogGroups, RemovingAGroupMovesItsTapesToTheEndOfUngrouped)
     group->addToVideoSources(c);
     group->addToVideoSources(a);
     f.finishPass();
-    f.catalog->removeVideoSourceGroup(f.catalog->ungroupedVideoSourceGroup());  // refused
+    f.catalog->removeVideoSourceGroup(f.catalog->ungroupedVideoSourceGroup()); // refused
     EXPECT_EQ(f.catalog->storedVideoSourceGroups().size(), 2u);
     f.catalog->removeVideoSourceGroup(group);
     f.finishPass();
@@ -122,7 +126,7 @@ TEST_F(CatalogGroups, CatalogWideGroupKeepsAddedOrderAndDuplicates)
     EXPECT_EQ(clipNames(group->allClips()), QStringList({"Beta clip 0", "alpha clip 1", "Beta clip 0"}));
     group->removeFromClips(clipB);
     EXPECT_EQ(clipNames(group->allClips()), QStringList({"alpha clip 1", "Beta clip 0"}));
-    group->addToClips(RQVideoClip::create());  // on no tape: ignored
+    group->addToClips(RQVideoClip::create()); // on no tape: ignored
     EXPECT_EQ(group->allClips().size(), 2u);
 }
 
@@ -171,7 +175,7 @@ TEST_F(CatalogGroups, ClipRemovedFromItsTapeLeavesCatalogWideGroupsUntilUndone)
     a->removeFromClips(clip);
     f.finishPass();
     EXPECT_TRUE(group->allClips().empty());
-    EXPECT_EQ(group->clipReferences().size(), 1u);  // kept, so undo can bring it back
+    EXPECT_EQ(group->clipReferences().size(), 1u); // kept, so undo can bring it back
     f.undo->undo();
     EXPECT_EQ(group->allClips(), RQVideoClipList({clip}));
 }
@@ -201,4 +205,29 @@ TEST_F(CatalogGroups, CatalogWideGroupListReordersWithUndoAndIsStored)
     EXPECT_EQ(namesNow(), QStringList({"One", "Between", "Two"}));
     f.open();
     EXPECT_EQ(namesNow(), QStringList({"One", "Between", "Two"}));
+}
+
+TEST_F(CatalogGroups, ClipRemovedFromItsTapeLeavesNestedClipGroupsToo)
+{
+    auto outer = RQClipGroup::create();
+    auto inner = RQClipGroup::create();
+    a->addToClipContainers(outer);
+    outer->addToClipContainers(inner);
+    const auto clips = a->allClips();
+    inner->addToClips(clips[0]);
+    inner->addToClips(clips[1]);
+    f.finishPass();
+    f.undo->removeAllActions();
+    a->removeFromClips(clips[0]);
+    f.finishPass();
+    EXPECT_EQ(inner->allClips(), RQVideoClipList({clips[1]}));
+    f.undo->undo();
+    f.finishPass();
+    EXPECT_EQ(inner->allClips(), RQVideoClipList({clips[0], clips[1]}));
+    a->removeFromClips(clips[1]);
+    f.finishPass();
+    f.open();
+    const auto tape = f.tapeNamed("alpha");
+    const auto reread = tape->clipContainers().at(0)->clipContainers().at(0);
+    EXPECT_EQ(clipNames(reread->allClips()), QStringList({"alpha clip 0"}));
 }

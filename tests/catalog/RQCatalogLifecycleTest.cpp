@@ -114,7 +114,9 @@ TEST(CatalogLookups, PersistentTextsClipTypesAndSearch)
     const QString text = inner->persistentStringDescription();
     EXPECT_EQ(text, tape->persistentStringDescription() + ",0,0");
     EXPECT_EQ(f.catalog->clipGroupForPersistentStringDescription(text), inner);
-    EXPECT_EQ(f.catalog->clipGroupForPersistentStringDescription(tape->persistentStringDescription() + ",0,7"), outer);
+    EXPECT_EQ(
+        f.catalog->clipGroupForPersistentStringDescription(tape->persistentStringDescription() + ",0,7"),
+        outer);
     for (const QString& bad : {QString("ta,1"), QString(","), QString("tape:"), QString("x"),
                                QString("tape:unknown,0"), tape->persistentStringDescription() + ",x"})
         EXPECT_FALSE(f.catalog->clipGroupForPersistentStringDescription(bad)) << bad.toStdString();
@@ -152,9 +154,8 @@ TEST(CatalogVolumes, TapeFoldersOnARemovableVolumeShowReadOnlyWhileMounted)
 
     QStringList changes;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        RQNotice::MasterCatalogDidChange, [&](const platform::Notification& n) {
-            changes << n.userInfo.value(RQChangeType::Key).toString();
-        });
+        RQNotice::MasterCatalogDidChange,
+        [&](const platform::Notification& n) { changes << n.userInfo.value(RQChangeType::Key).toString(); });
     table.push_back({disc, "/dev/sr0", false});
     monitor->refresh();
     f.finishPass();
@@ -170,7 +171,7 @@ TEST(CatalogVolumes, TapeFoldersOnARemovableVolumeShowReadOnlyWhileMounted)
     EXPECT_EQ(f.catalog->videoSources().size(), 3u);
     tapes[0]->setName(QStringLiteral("Edited"));
     f.finishPass();
-    EXPECT_TRUE(QFileInfo::exists(disc + "/Renamed by user/cataloged_tape.data"));  // nothing moved or written
+    EXPECT_TRUE(QFileInfo::exists(disc + "/Renamed by user/cataloged_tape.data")); // nothing moved or written
     EXPECT_EQ(QDir(disc + "/Renamed by user").entryList(QDir::Files), QStringList({"cataloged_tape.data"}));
 
     changes.clear();

@@ -1,5 +1,5 @@
-#include "catalog/RQChangeTypes.h"
 #include "catalog/RQClipGroup.h"
+#include "catalog/RQChangeTypes.h"
 #include "catalog/RQClipSearchMatching.h"
 #include "catalog/RQGroupLegacyReading.h"
 #include "catalog/RQVideoClip.h"
@@ -20,7 +20,10 @@ namespace {
 
 struct NameCriteria : RQClipSearchMatching {
     explicit NameCriteria(QString t) : text(std::move(t)) {}
-    bool clipContainerMatches(const RQVideoClipContainer& c) const override { return c.name().contains(text); }
+    bool clipContainerMatches(const RQVideoClipContainer& c) const override
+    {
+        return c.name().contains(text);
+    }
     bool videoClipMatches(const RQVideoClip& clip) const override { return clip.name().contains(text); }
     QString text;
 };
@@ -112,7 +115,7 @@ TEST_F(GroupTest, ChildGroupsUndoToTheirIndexAndOnlyTheParentRemovesThem)
     EXPECT_EQ(first->parentVideoClipContainer(), group);
 
     auto stranger = RQClipGroup::create();
-    stranger->removeFromClipContainers(first);  // not its parent: nothing happens
+    stranger->removeFromClipContainers(first); // not its parent: nothing happens
     EXPECT_EQ(group->clipContainers().size(), 2u);
 
     group->removeFromClipContainers(first);
@@ -133,8 +136,7 @@ TEST_F(GroupTest, ChangeBelowReachesTheParentAtTheEndOfThePass)
     endPass();
     int parentNotices = 0;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        RQNotice::ClipGroupDidChange,
-        [&](const platform::Notification& n) {
+        RQNotice::ClipGroupDidChange, [&](const platform::Notification& n) {
             for (const auto& poster : n.postingObjects)
                 parentNotices += poster == group ? 1 : 0;
         });
@@ -158,7 +160,7 @@ TEST_F(GroupTest, SearchMatchingAChildShowsAllItsClipsThenOwnMatches)
     EXPECT_EQ(group->numberOfFilteredClips(), 3);
     const auto party = group->displayClips().back();
     EXPECT_FALSE(group->clipAfterVideoClip(party));
-    EXPECT_FALSE(group->clipAfterVideoClip(group->allClips().back()));  // hidden by the search
+    EXPECT_FALSE(group->clipAfterVideoClip(group->allClips().back())); // hidden by the search
     group->clearSearchCriteria();
     EXPECT_EQ(group->displayClips().size(), 2u);
 }
@@ -178,7 +180,8 @@ TEST(ClipGroupArchive, KeyedFormKeepsTreeAndDescription)
     QString error;
     const QByteArray data = platform::KeyedArchiver::archivedData(group, &error);
     ASSERT_FALSE(data.isEmpty()) << error.toStdString();
-    const auto read = std::dynamic_pointer_cast<RQClipGroup>(platform::KeyedUnarchiver::unarchiveObject(data, &error));
+    const auto read =
+        std::dynamic_pointer_cast<RQClipGroup>(platform::KeyedUnarchiver::unarchiveObject(data, &error));
     ASSERT_TRUE(read) << error.toStdString();
     EXPECT_EQ(read->name(), "Trip");
     EXPECT_EQ(read->groupDescription(), "Summer");
@@ -186,7 +189,7 @@ TEST(ClipGroupArchive, KeyedFormKeepsTreeAndDescription)
     ASSERT_EQ(read->clipContainers().size(), 1u);
     EXPECT_EQ(read->clipContainers()[0]->name(), "Day 1");
     EXPECT_EQ(read->clipContainers()[0]->parentVideoClipContainer(), read);
-    EXPECT_FALSE(read->parentVideoClipContainer());  // the parent was not in the archive
+    EXPECT_FALSE(read->parentVideoClipContainer()); // the parent was not in the archive
 }
 
 TEST(ClipGroupArchive, OlderFormOfVersionZeroReadsWithEmptyDescription)
@@ -194,7 +197,7 @@ TEST(ClipGroupArchive, OlderFormOfVersionZeroReadsWithEmptyDescription)
     for (int version : {0, 1}) {
         TypedStreamWriter w;
         w.beginObject({{"RQClipGroup", version}, {"NSObject", 0}});
-        w.encodeNil();  // parent
+        w.encodeNil(); // parent
         w.encodeObject(QStringLiteral("Old group"));
         w.beginArray(0);
         w.endObject();
@@ -205,7 +208,8 @@ TEST(ClipGroupArchive, OlderFormOfVersionZeroReadsWithEmptyDescription)
         w.endObject();
         platform::TypedStreamReader reader(w.data());
         RQGroupLegacyReading::registerDecoders(reader);
-        const auto group = std::dynamic_pointer_cast<RQClipGroup>(RQGroupLegacyReading::objectFromValue(reader.decodeObject()));
+        const auto group = std::dynamic_pointer_cast<RQClipGroup>(
+            RQGroupLegacyReading::objectFromValue(reader.decodeObject()));
         ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
         ASSERT_TRUE(group);
         EXPECT_EQ(group->name(), "Old group");

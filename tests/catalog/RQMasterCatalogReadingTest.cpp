@@ -28,7 +28,8 @@ QStringList storedIdsOfGroup(const QString& file, const QString& name)
     std::vector<platform::ObjectPtr> objects;
     platform::KeyedUnarchiver::unarchiveObjectsWithFile(file, &objects);
     for (const auto& object : objects) {
-        if (const auto group = std::dynamic_pointer_cast<RQVideoSourceGroup>(object); group && group->name() == name)
+        if (const auto group = std::dynamic_pointer_cast<RQVideoSourceGroup>(object);
+            group && group->name() == name)
             return group->sourceIds();
     }
     return {QStringLiteral("<no group>")};
@@ -56,7 +57,8 @@ TEST(MasterCatalogReading, RestartKeepsTapesGroupsAndCatalogWideGroups)
     ASSERT_EQ(catalog->storedVideoSourceGroups().size(), 2u);
     EXPECT_EQ(CatalogFixture::namesOf(catalog->ungroupedVideoSourceGroup()->videoSources()),
               QStringList({"Alpha", "Gamma"}));
-    EXPECT_EQ(CatalogFixture::namesOf(catalog->storedVideoSourceGroups()[1]->videoSources()), QStringList({"Beta"}));
+    EXPECT_EQ(CatalogFixture::namesOf(catalog->storedVideoSourceGroups()[1]->videoSources()),
+              QStringList({"Beta"}));
     ASSERT_EQ(catalog->nonTapeClipGroups().size(), 1u);
     const auto group = catalog->nonTapeClipGroups()[0];
     EXPECT_EQ(group->name(), "Best");
@@ -99,7 +101,8 @@ TEST(MasterCatalogReading, DamagedFilesAreSkippedKeptAndNeverOverwrittenWithLess
     writeBytes(groupsFile, "garbage");
     catalog = f.open();
     EXPECT_FALSE(catalog->canSaveVideoSourceGroups());
-    EXPECT_EQ(CatalogFixture::namesOf(catalog->ungroupedVideoSourceGroup()->videoSources()), QStringList({"Alpha"}));
+    EXPECT_EQ(CatalogFixture::namesOf(catalog->ungroupedVideoSourceGroup()->videoSources()),
+              QStringList({"Alpha"}));
     catalog->createNewVideoSourceGroup();
     catalog->ungroupedVideoSourceGroup()->setName(QStringLiteral("Loose"));
     f.finishPass();
@@ -111,8 +114,8 @@ TEST(MasterCatalogReading, CopiedTapeFolderBecomesATapeOfItsOwn)
     CatalogFixture f;
     f.open();
     const auto original = f.addTape("Tape", 1);
-    const auto second = f.addTape("Tape", 1);  // lands in "Tape 1"
-    const auto slashed = f.addTape("a/b", 1);  // lands in "a-b"
+    const auto second = f.addTape("Tape", 1); // lands in "Tape 1"
+    const auto slashed = f.addTape("a/b", 1); // lands in "a-b"
     const QString originalId = original->globallyUniqueId();
     const QString secondId = second->globallyUniqueId();
     ASSERT_EQ(QFileInfo(second->videoSourcePath()).fileName(), "Tape 1");
@@ -127,7 +130,7 @@ TEST(MasterCatalogReading, CopiedTapeFolderBecomesATapeOfItsOwn)
         EXPECT_EQ(tapes[1]->globallyUniqueId(), secondId);
         EXPECT_NE(tapes[2]->globallyUniqueId(), originalId);
         EXPECT_EQ(tapes[3]->globallyUniqueId(), slashed->globallyUniqueId());
-        EXPECT_EQ(catalog->videoSources().size(), 4u);  // every tape in a group
+        EXPECT_EQ(catalog->videoSources().size(), 4u); // every tape in a group
     }
 }
 
@@ -193,7 +196,7 @@ TEST(MasterCatalogReading, OldTapesAreSavedKeyedAndLandInUngroupedInTheirOldOrde
         EXPECT_EQ(group->name(), "Ann group");
         EXPECT_EQ(group->groupDescription(), "described");
         EXPECT_EQ(group->parentVideoClipContainer(), tape);
-        catalog = f.open();  // now from the keyed files
+        catalog = f.open(); // now from the keyed files
         EXPECT_EQ(CatalogFixture::namesOf(catalog->videoSources()), QStringList({"Bob", "Cid", "Ann"}));
     }
 }
@@ -242,16 +245,18 @@ TEST(MasterCatalogReading, OlderGroupFiles)
     auto catalog = f.open();
     EXPECT_EQ(CatalogFixture::namesOf(catalog->ungroupedVideoSourceGroup()->videoSources()),
               QStringList({"Beta", "Alpha"}));
-    EXPECT_EQ(fileBytes(groupsFile), groups.data());  // stays until a tape group changes
+    EXPECT_EQ(fileBytes(groupsFile), groups.data()); // stays until a tape group changes
     ASSERT_EQ(catalog->nonTapeClipGroups().size(), 1u);
     EXPECT_EQ(catalog->nonTapeClipGroups()[0]->allClips().at(0)->globallyUniqueId(), clipId);
     EXPECT_EQ(fileBytes(nonTapeFile + ".older"), nonTape.data());
     std::vector<platform::ObjectPtr> objects;
     EXPECT_TRUE(platform::KeyedUnarchiver::unarchiveObjectsWithFile(nonTapeFile, &objects));
 
-    catalog->ungroupedVideoSourceGroup()->moveVideoSource(catalog->ungroupedVideoSourceGroup()->videoSources()[1], 0);
+    catalog->ungroupedVideoSourceGroup()->moveVideoSource(
+        catalog->ungroupedVideoSourceGroup()->videoSources()[1], 0);
     f.finishPass();
-    EXPECT_EQ(storedIdsOfGroup(groupsFile, "Ungrouped"), QStringList({a->globallyUniqueId(), b->globallyUniqueId()}));
+    EXPECT_EQ(storedIdsOfGroup(groupsFile, "Ungrouped"),
+              QStringList({a->globallyUniqueId(), b->globallyUniqueId()}));
 }
 
 TEST(MasterCatalogLocation, SampleFolderNewFolderAndUnmountedVolume)
@@ -263,7 +268,8 @@ TEST(MasterCatalogLocation, SampleFolderNewFolderAndUnmountedVolume)
     EXPECT_FALSE(catalog->isCatalogLocationAvailable());
     EXPECT_TRUE(catalog->createAndSetupCatalog());
     EXPECT_TRUE(QFileInfo(home + "/Deep/New/Catalog").isDir());
-    EXPECT_TRUE(platform::UserDefaults::standardUserDefaults().boolForKey("ViewedBackupPreV22CatalogWarning"));
+    EXPECT_TRUE(
+        platform::UserDefaults::standardUserDefaults().boolForKey("ViewedBackupPreV22CatalogWarning"));
     EXPECT_TRUE(QFileInfo::exists(home + "/Deep/New/Catalog/uniqueids.dict"));
 
     const QString sample = prefs.sampleCatalogLocation();

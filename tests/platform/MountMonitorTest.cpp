@@ -31,13 +31,13 @@ TEST(MountMonitor, RemovableByDeviceOrMountRootAndAnnouncedAsTheTableChanges)
     QObject::connect(&monitor, &MountMonitor::volumeUnmounted, [&](const QString& p) { events << "-" + p; });
     table.push_back({"/media/ann/Disc", "/dev/sr0", false});
     table.push_back({"/run/media/ann/Card/", "/dev/mmc0", false});
-    table.push_back({"/media/annie/Other", "/dev/sdc1", false});  // not below a root
+    table.push_back({"/media/annie/Other", "/dev/sdc1", false}); // not below a root
     monitor.refresh();
     EXPECT_EQ(events, QStringList({"+/media/ann/Disc", "+/run/media/ann/Card"}));
     events.clear();
-    table.erase(table.begin() + 2);  // the stick goes
+    table.erase(table.begin() + 2); // the stick goes
     monitor.refresh();
-    monitor.refresh();  // nothing changed since
+    monitor.refresh(); // nothing changed since
     EXPECT_EQ(events, QStringList({"-/mnt/stick"}));
 }
 
@@ -47,5 +47,5 @@ TEST(MountMonitor, SystemTableIsReadable)
     const auto volumes = source->mountedVolumes();
     EXPECT_FALSE(volumes.empty());
     MountMonitor monitor(platform::MountTableSource::system());
-    monitor.refresh();  // no crash, no spurious change without roots
+    monitor.refresh(); // no crash, no spurious change without roots
 }

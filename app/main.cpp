@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
+#include "app/RQAppComponents.h"
+#include "app/RQSourceOutline.h"
 #include "app/RQSingleInstance.h"
 #include "platform/Localization.h"
 
@@ -44,6 +46,10 @@ int main(int argc, char* argv[])
     if (instance.sendToRunningInstance(files))
         return 0;
     instance.listen();
+
+    RQAppComponents::shared().makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
+        return std::make_unique<RQSourceOutline>(controller);
+    };
 
     AppDelegate delegate;
     QObject::connect(&instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {

@@ -124,8 +124,9 @@ QMimeData* OutlineViewDataSource::writeItems(const std::vector<ObjectPtr>& items
             return nullptr;
         type = tape->draggingPasteboardType();
     } else if (auto container = as<RQVideoClipContainer>(first)) {
+        // A group without a parent (a catalog-wide or smart group) is its own root.
         const auto root = container->rootVideoClipContainer();
-        if (!root || !root->isEditable())
+        if (!(root ? root : container)->isEditable())
             return nullptr;
         type = container->draggingPasteboardType();
     }

@@ -19,13 +19,22 @@ inline platform::ObjectPtr obj(const RQVideoClipContainerPtr& container)
     return std::dynamic_pointer_cast<platform::Object>(container);
 }
 
+// The drop handlers within reach: drags cannot run offscreen, so tests hand
+// them synthetic events.
+class TestOutlineView : public RQVideoSourceOutlineView {
+public:
+    using RQVideoSourceOutlineView::dragLeaveEvent;
+    using RQVideoSourceOutlineView::dragMoveEvent;
+    using RQVideoSourceOutlineView::dropEvent;
+};
+
 struct OutlineFixture {
     CatalogFixture f;
     std::shared_ptr<RQVideoTape> a, b, c, d;
     std::shared_ptr<RQVideoSourceGroup> ungrouped, groupB;
     std::shared_ptr<RQClipGroup> g1, g2, g11, other;
     std::shared_ptr<RQNonTapeClipGroup> n1, n2;
-    RQVideoSourceOutlineView view;
+    TestOutlineView view;
     OutlineViewDataSource* ds = nullptr;
 
     OutlineFixture()

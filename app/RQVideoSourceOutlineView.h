@@ -41,6 +41,7 @@ class RQVideoSourceOutlineView : public OAGradientOutlineView {
 
 public:
     explicit RQVideoSourceOutlineView(QWidget* parent = nullptr);
+    using OAGradientOutlineView::edit;
 
     void setDataSource(OutlineViewDataSource* dataSource);
     OutlineViewDataSource* dataSource() const { return m_dataSource; }
@@ -52,6 +53,7 @@ public:
     QMenu* menuForEvent(const QPoint& viewportPosition);
     // "Edit Name": starts editing the one selected row's name.
     void editNameInOutlineView();
+    bool isEditing() const { return state() == EditingState; }
 
     int numberOfRows() const;
     int rowForIndex(const QModelIndex& index) const;

@@ -22,7 +22,8 @@ QSize ImageAndTextCell::iconSizeFor(const QStyleOptionViewItem& option, const QM
     return icon.actualSize(wanted);
 }
 
-void ImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
 {
     QStyleOptionViewItem textOption = option;
     initStyleOption(&textOption, index);

@@ -17,7 +17,8 @@ public:
     // Where the icon is drawn in a cell frame; empty without an icon.
     static QRect imageFrameForCellFrame(const QRect& cellFrame, const QSize& iconSize);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;

@@ -32,7 +32,8 @@ QItemSelectionModel::SelectionFlags OAGradientOutlineView::selectionCommand(cons
 {
     // Selecting the row that already is the selected row does nothing at all.
     if (event && index.isValid() && selectionModel()) {
-        const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+        const bool mouse =
+            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
         if (mouse && static_cast<const QMouseEvent*>(event)->modifiers() == Qt::NoModifier &&
             index.row() == currentIndex().row() && index.parent() == currentIndex().parent() &&
             selectionModel()->isRowSelected(index.row(), index.parent()))

@@ -19,7 +19,8 @@ void OAGradientTableView::paintEvent(QPaintEvent* event)
         for (const QModelIndex& index : selectionModel()->selectedRows()) {
             if (isRowHidden(index.row()))
                 continue;
-            rects.emplace_back(0, rowViewportPosition(index.row()), viewport()->width(), rowHeight(index.row()));
+            rects.emplace_back(0, rowViewportPosition(index.row()), viewport()->width(),
+                               rowHeight(index.row()));
         }
         QPainter painter(viewport());
         paintSelectionGradient(painter, std::move(rects),

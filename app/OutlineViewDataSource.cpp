@@ -179,9 +179,11 @@ QString OutlineViewDataSource::persistentObjectForItem(const ObjectPtr& item) co
         if (!catalogWide)
             return container->persistentStringDescription();
         // Catalog-wide and smart groups are remembered by their place in the catalog's list.
-        const auto& groups = m_masterCatalog ? m_masterCatalog->nonTapeClipGroups() : RQVideoClipContainerList{};
+        const auto& groups =
+            m_masterCatalog ? m_masterCatalog->nonTapeClipGroups() : RQVideoClipContainerList{};
         const auto it = std::find(groups.begin(), groups.end(), container);
-        return it == groups.end() ? QString() : QStringLiteral("nonTapeClipGroup:%1").arg(it - groups.begin());
+        return it == groups.end() ? QString()
+                                  : QStringLiteral("nonTapeClipGroup:%1").arg(it - groups.begin());
     }
     if (auto group = as<RQVideoSourceGroup>(item))
         return group->persistentStringDescription();
@@ -295,8 +297,9 @@ void OutlineViewDataSource::sync(Node* node)
         const ObjectPtr& item = wanted[size_t(row)];
         if (row < int(children.size()) && children[size_t(row)]->item == item)
             continue;
-        auto found = std::find_if(children.begin() + row, children.end(),
-                                  [&item](const std::unique_ptr<Node>& child) { return child->item == item; });
+        auto found =
+            std::find_if(children.begin() + row, children.end(),
+                         [&item](const std::unique_ptr<Node>& child) { return child->item == item; });
         if (found != children.end()) {
             const int from = int(found - children.begin());
             beginMoveRows(parentIndex, from, from, parentIndex, row);

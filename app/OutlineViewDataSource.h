@@ -45,7 +45,8 @@ class OutlineViewDataSource : public QAbstractItemModel {
 public:
     using ObjectPtr = platform::ObjectPtr;
     // Starts an import of files into a tape (the import sheet).
-    using ImportStarter = std::function<bool(const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths)>;
+    using ImportStarter =
+        std::function<bool(const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths)>;
     using ClipsProvider = std::function<RQVideoClipList()>;
     using IconProvider = std::function<QIcon(const ObjectPtr& item)>;
 
@@ -126,8 +127,8 @@ private:
     void forget(Node* node);
 
     RQOutlineDropRules::Drag dragKind(const QMimeData* data) const;
-    RQOutlineDropRules::Facts dropFacts(const QMimeData* data, Qt::DropActions offered, const ObjectPtr& target,
-                                        int childIndex) const;
+    RQOutlineDropRules::Facts dropFacts(const QMimeData* data, Qt::DropActions offered,
+                                        const ObjectPtr& target, int childIndex) const;
     bool acceptTapes(const ObjectPtr& target, int childIndex);
     bool acceptClipGroup(const ObjectPtr& target, int childIndex);
     bool acceptFiles(const QMimeData* data, const ObjectPtr& target);

@@ -106,8 +106,8 @@ QMimeData* OutlineViewDataSource::mimeData(const QModelIndexList& indexes) const
 QMimeData* OutlineViewDataSource::writeItems(const std::vector<ObjectPtr>& items)
 {
     m_dragItems.clear();
-    if (items.size() > 1 &&
-        !std::all_of(items.begin(), items.end(), [](const ObjectPtr& item) { return as<RQVideoSource>(item); })) {
+    if (items.size() > 1 && !std::all_of(items.begin(), items.end(),
+                                         [](const ObjectPtr& item) { return as<RQVideoSource>(item); })) {
         qWarning().noquote() << QStringLiteral("too many selected items to start dragging..");
         return nullptr;
     }
@@ -162,7 +162,7 @@ Drag OutlineViewDataSource::dragKind(const QMimeData* data) const
 }
 
 RQOutlineDropRules::Facts OutlineViewDataSource::dropFacts(const QMimeData* data, Qt::DropActions offered,
-                                                            const ObjectPtr& target, int childIndex) const
+                                                           const ObjectPtr& target, int childIndex) const
 {
     RQOutlineDropRules::Facts f;
     f.drag = dragKind(data);
@@ -205,7 +205,8 @@ RQOutlineDropRules::Facts OutlineViewDataSource::dropFacts(const QMimeData* data
         f.targetHasRoot = targetContainer != nullptr;
         if (targetContainer) {
             const auto root = dragged->rootVideoClipContainer();
-            f.sameRoot = root && (root == targetContainer->rootVideoClipContainer() || root == targetContainer);
+            f.sameRoot =
+                root && (root == targetContainer->rootVideoClipContainer() || root == targetContainer);
             for (auto up = targetContainer; up; up = up->parentVideoClipContainer()) {
                 if (up == dragged) {
                     f.targetInDraggedSubtree = true;

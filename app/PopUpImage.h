@@ -27,7 +27,8 @@ public:
     // Adds an item (making the menu first when there is none); the first item
     // added becomes the selected item. The action, when given, runs when the
     // item is chosen.
-    QAction* addItemWithTitle(const QString& title, const QIcon& image = {}, std::function<void()> action = {});
+    QAction* addItemWithTitle(const QString& title, const QIcon& image = {},
+                              std::function<void()> action = {});
     void addSeparator();
 
     QString titleOfSelectedItem() const;

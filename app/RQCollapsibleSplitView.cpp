@@ -123,8 +123,9 @@ void RQCollapsibleSplitView::restore()
         return;
     // Stored values are outside input: only a list of the right length of
     // non-negative numbers is applied.
-    const QVariantMap state =
-        platform::UserDefaults::standardUserDefaults().objectForKey(defaultsKeyForAutosaveName(m_autosaveName)).toMap();
+    const QVariantMap state = platform::UserDefaults::standardUserDefaults()
+                                  .objectForKey(defaultsKeyForAutosaveName(m_autosaveName))
+                                  .toMap();
     auto readSizes = [this](const QVariant& value, QList<int>& out) {
         const QVariantList list = value.toList();
         if (list.size() != count())

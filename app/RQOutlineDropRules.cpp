@@ -13,7 +13,8 @@ bool isTopLevel(Target target)
 
 Qt::DropAction clips(const Facts& f)
 {
-    if (f.target != Target::ClipContainer || f.targetIsClipSource || f.childIndex != -1 || !f.outlineHasSelectedItem)
+    if (f.target != Target::ClipContainer || f.targetIsClipSource || f.childIndex != -1 ||
+        !f.outlineHasSelectedItem)
         return Qt::IgnoreAction;
     if (f.targetNeedsSameSource && !f.targetIsFromSameSource)
         return Qt::IgnoreAction;
@@ -30,7 +31,8 @@ Qt::DropAction clipGroup(const Facts& f)
     if (f.targetInDraggedSubtree)
         return Qt::IgnoreAction;
     if (f.targetIsDraggedParent) {
-        const bool inPlace = f.childIndex == f.draggedIndexInParent || f.childIndex == f.draggedIndexInParent + 1;
+        const bool inPlace =
+            f.childIndex == f.draggedIndexInParent || f.childIndex == f.draggedIndexInParent + 1;
         return inPlace ? Qt::IgnoreAction : Qt::MoveAction;
     }
     if (!f.targetHasRoot)

@@ -24,21 +24,21 @@ public:
         bool sourceOffersMove = false;
 
         // Clips.
-        bool targetIsClipSource = false;         // the container the clips are dragged out of
+        bool targetIsClipSource = false; // the container the clips are dragged out of
         bool outlineHasSelectedItem = false;
-        bool targetNeedsSameSource = false;      // doesSourceClipContainerNeedToBeFromSameSource
-        bool targetIsFromSameSource = false;     // as the outline's selected item
-        bool targetAllowsMove = false;           // allowsDraggedClipsToBeMovedFromSource
+        bool targetNeedsSameSource = false;  // doesSourceClipContainerNeedToBeFromSameSource
+        bool targetIsFromSameSource = false; // as the outline's selected item
+        bool targetAllowsMove = false;       // allowsDraggedClipsToBeMovedFromSource
 
         // Tapes.
-        bool targetOnRemovableMedia = false;     // a read-only tape group of a removable volume
+        bool targetOnRemovableMedia = false; // a read-only tape group of a removable volume
 
         // Clip group (the dragged group against the target).
         bool targetIsDraggedParent = false;
         int draggedIndexInParent = -1;
-        bool targetHasRoot = false;              // the target answers rootVideoClipContainer
-        bool sameRoot = false;                   // the dragged group's root is the target's root or the target
-        bool targetInDraggedSubtree = false;     // the target is the dragged group or lies below it
+        bool targetHasRoot = false;          // the target answers rootVideoClipContainer
+        bool sameRoot = false;               // the dragged group's root is the target's root or the target
+        bool targetInDraggedSubtree = false; // the target is the dragged group or lies below it
 
         // Files.
         bool targetAllClipsImported = false;

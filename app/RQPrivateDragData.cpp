@@ -2,8 +2,8 @@
 
 QStringList RQPrivateDragData::outlineTypes()
 {
-    return {VideoClipType, VideoSourceType, ClipGroupType, SmartClipGroupType, NonTapeClipGroupType,
-            VideoSourceGroupType};
+    return {VideoClipType,      VideoSourceType,      ClipGroupType,
+            SmartClipGroupType, NonTapeClipGroupType, VideoSourceGroupType};
 }
 
 RQPrivateDragData::RQPrivateDragData(const QString& type, const QByteArray& marker)

@@ -39,7 +39,10 @@ public:
     static const RQPrivateDragData* fromThisProcess(const QMimeData* data);
 
     RQVideoClipContainerPtr clipSourceContainer() const { return m_clipSourceContainer.lock(); }
-    void setClipSourceContainer(const RQVideoClipContainerPtr& container) { m_clipSourceContainer = container; }
+    void setClipSourceContainer(const RQVideoClipContainerPtr& container)
+    {
+        m_clipSourceContainer = container;
+    }
 
 private:
     std::weak_ptr<RQVideoClipContainer> m_clipSourceContainer;

@@ -37,13 +37,14 @@ RQSourceOutline::RQSourceOutline(MainWindowController& controller) : m_controlle
     m_dataSource = new OutlineViewDataSource(m_view);
     m_dataSource->setIconProvider([this](const ObjectPtr& item) { return iconForItem(item); });
     m_dataSource->setSelectedVideoClipsProvider([this] { return m_controller.selectedVideoClips(); });
-    m_dataSource->setImportStarter([this](const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths) {
-        const auto& import = RQAppComponents::shared().importFilesIntoTape;
-        if (!import)
-            return false;
-        import(m_controller, tape, paths);
-        return true;
-    });
+    m_dataSource->setImportStarter(
+        [this](const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths) {
+            const auto& import = RQAppComponents::shared().importFilesIntoTape;
+            if (!import)
+                return false;
+            import(m_controller, tape, paths);
+            return true;
+        });
     m_dataSource->setMasterCatalog(controller.masterCatalog());
     m_view->setDataSource(m_dataSource);
     m_view->setOutlineDelegate(this);
@@ -226,7 +227,8 @@ void RQSourceOutline::saveExpandedItems()
 
 void RQSourceOutline::restoreExpandedItems()
 {
-    const QVariantList saved = platform::UserDefaults::standardUserDefaults().objectForKey(kExpandedItemsKey).toList();
+    const QVariantList saved =
+        platform::UserDefaults::standardUserDefaults().objectForKey(kExpandedItemsKey).toList();
     m_restoringExpansion = true;
     for (const QVariant& text : saved) {
         if (const ObjectPtr item = m_dataSource->itemForPersistentObject(text))

@@ -49,7 +49,10 @@ public:
     void expandItem(const platform::ObjectPtr& item) override;
     void reloadData() override;
     void reloadItem(const platform::ObjectPtr& item, bool reloadChildren) override;
-    void selectRow(int row, bool byExtendingSelection) override { m_view->selectRow(row, byExtendingSelection); }
+    void selectRow(int row, bool byExtendingSelection) override
+    {
+        m_view->selectRow(row, byExtendingSelection);
+    }
     void deselectAll() override { m_view->deselectAll(); }
     void scrollRowToVisible(int row) override;
 

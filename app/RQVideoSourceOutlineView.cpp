@@ -105,7 +105,8 @@ void RQVideoSourceOutlineView::selectRow(int row, bool byExtendingSelection)
     const QModelIndex index = indexAtRow(row);
     if (!index.isValid() || !selectionModel() || row == selectedRow())
         return;
-    const auto command = byExtendingSelection ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
+    const auto command =
+        byExtendingSelection ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
     selectionModel()->setCurrentIndex(index, command | QItemSelectionModel::Rows);
     viewport()->update();
 }
@@ -126,11 +127,12 @@ QMenu* RQVideoSourceOutlineView::defaultMenu()
         connect(m_defaultMenu->addAction(platform::tr("Edit Name")), &QAction::triggered, this,
                 &RQVideoSourceOutlineView::editNameInOutlineView);
         m_defaultMenu->addSeparator();
-        connect(m_defaultMenu->addAction(platform::tr("Delete Original DV Clips (Direct captured clips only)")),
-                &QAction::triggered, this, [this] {
-                    if (m_delegate)
-                        m_delegate->deleteOriginalCapturedClips();
-                });
+        connect(
+            m_defaultMenu->addAction(platform::tr("Delete Original DV Clips (Direct captured clips only)")),
+            &QAction::triggered, this, [this] {
+                if (m_delegate)
+                    m_delegate->deleteOriginalCapturedClips();
+            });
     }
     return m_defaultMenu;
 }
@@ -139,7 +141,8 @@ QMenu* RQVideoSourceOutlineView::menuForEvent(const QPoint& viewportPosition)
 {
     const QModelIndex index = indexAt(viewportPosition);
     if (index.isValid() && selectionModel() && !selectionModel()->isSelected(index))
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(index,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return defaultMenu();
 }
 
@@ -249,9 +252,10 @@ void RQVideoSourceOutlineView::setDropIndicator(const DropProposal& proposal, bo
         } else {
             const int count = model()->rowCount(target);
             const QModelIndex below = model()->index(proposal.childIndex, 0, target);
-            const QModelIndex above = proposal.childIndex > 0 ? model()->index(proposal.childIndex - 1, 0, target)
-                                                              : target;
-            const QRect r = below.isValid() && proposal.childIndex < count ? visualRect(below) : visualRect(above);
+            const QModelIndex above =
+                proposal.childIndex > 0 ? model()->index(proposal.childIndex - 1, 0, target) : target;
+            const QRect r =
+                below.isValid() && proposal.childIndex < count ? visualRect(below) : visualRect(above);
             const int y = below.isValid() ? r.top() : r.bottom();
             m_dropIndicator = QRect(r.left(), y, viewport()->width() - r.left(), 1);
             m_dropIndicatorIsLine = true;
@@ -266,7 +270,8 @@ void RQVideoSourceOutlineView::dragEnterEvent(QDragEnterEvent* event)
     // Entering is accepted for any data the outline knows, so moves keep coming.
     if (!event->isAccepted() && m_dataSource) {
         const QStringList types = m_dataSource->mimeTypes();
-        if (std::any_of(types.begin(), types.end(), [&](const QString& t) { return event->mimeData()->hasFormat(t); }))
+        if (std::any_of(types.begin(), types.end(),
+                        [&](const QString& t) { return event->mimeData()->hasFormat(t); }))
             event->accept();
     }
 }

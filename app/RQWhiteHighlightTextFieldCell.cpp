@@ -10,7 +10,8 @@ QColor RQWhiteHighlightTextFieldCell::textColor(const QStyleOptionViewItem& opti
     return option.palette.color(QPalette::Active, QPalette::Text);
 }
 
-void RQWhiteHighlightTextFieldCell::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void RQWhiteHighlightTextFieldCell::initStyleOption(QStyleOptionViewItem* option,
+                                                    const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const QColor color = textColor(*option);

@@ -24,7 +24,8 @@ TEST(GradientShading, EvaluatesLinearlyBetweenStartAndEnd)
     struct Case {
         float t;
         std::array<float, 4> expected;
-    } cases[] = {{0.0f, {0.0f, 0.2f, 1.0f, 1.0f}}, {1.0f, {1.0f, 0.6f, 0.0f, 0.5f}},
+    } cases[] = {{0.0f, {0.0f, 0.2f, 1.0f, 1.0f}},
+                 {1.0f, {1.0f, 0.6f, 0.0f, 0.5f}},
                  {0.25f, {0.25f, 0.3f, 0.75f, 0.875f}}};
     for (const Case& c : cases) {
         const auto out = gradientShadingEvaluate(info, c.t);
@@ -127,7 +128,8 @@ TEST(GradientTableView, ClickOnASelectedRowSelectsThatRowAlone)
 {
     TableFixture f;
     f.table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    f.table->selectionModel()->select(f.model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f.table->selectionModel()->select(f.model.index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     f.table->selectionModel()->setCurrentIndex(f.model.index(2, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QPoint center = f.table->visualRect(f.model.index(2, 0)).center();
@@ -146,7 +148,8 @@ TEST(GradientOutlineView, ClickOnTheSelectedRowKeepsAMultipleSelection)
     view.resize(200, 200);
     view.show();
     view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    view.selectionModel()->setCurrentIndex(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.selectionModel()->setCurrentIndex(model.index(2, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(2, 0)).center());
     EXPECT_EQ(view.selectionModel()->selectedRows().size(), 2);
     // Another row still selects as usual.

@@ -29,7 +29,8 @@ TEST(OutlineDataSource, TreeTextsAndExpandability)
     EXPECT_EQ(childTexts(ds, o.indexOf(o.ungrouped)), QStringList({"alpha", "beta", "cid"}));
     EXPECT_EQ(childTexts(ds, o.indexOf(o.a)), QStringList({"g1", "g2"}));
     EXPECT_EQ(childTexts(ds, o.indexOf(obj(o.g1))), QStringList({"g11"}));
-    EXPECT_EQ(childTexts(ds, o.indexOf(OutlineViewDataSource::topLevelGroupsItem())), QStringList({"n1", "n2"}));
+    EXPECT_EQ(childTexts(ds, o.indexOf(OutlineViewDataSource::topLevelGroupsItem())),
+              QStringList({"n1", "n2"}));
 
     // An empty tape group still expands; a tape without clip groups does not.
     auto empty = o.f.catalog->createNewVideoSourceGroup();
@@ -99,7 +100,8 @@ TEST(OutlineDataSource, RenamingGoesThroughTheModel)
     o.ds->setData(o.indexOf(o.groupB), QStringLiteral("Holiday"));
     EXPECT_EQ(o.groupB->name(), QStringLiteral("Holiday"));
     o.ds->setData(o.indexOf(OutlineViewDataSource::topLevelTapesItem()), QStringLiteral("x"));
-    EXPECT_EQ(o.ds->data(o.indexOf(OutlineViewDataSource::topLevelTapesItem())).toString(), QStringLiteral("Tapes"));
+    EXPECT_EQ(o.ds->data(o.indexOf(OutlineViewDataSource::topLevelTapesItem())).toString(),
+              QStringLiteral("Tapes"));
     EXPECT_FALSE(o.ds->flags(o.indexOf(OutlineViewDataSource::topLevelTapesItem())) & Qt::ItemIsEditable);
 }
 
@@ -108,7 +110,10 @@ TEST(OutlineDataSource, PersistentTextsRoundTripAndBadOnesGiveNothing)
     OutlineFixture o;
     const std::vector<ObjectPtr> items = {OutlineViewDataSource::topLevelTapesItem(),
                                           OutlineViewDataSource::topLevelGroupsItem(),
-                                          o.a, obj(o.g11), o.groupB, obj(o.n2)};
+                                          o.a,
+                                          obj(o.g11),
+                                          o.groupB,
+                                          obj(o.n2)};
     for (const ObjectPtr& item : items) {
         const QString text = o.ds->persistentObjectForItem(item);
         ASSERT_FALSE(text.isEmpty());
@@ -117,8 +122,9 @@ TEST(OutlineDataSource, PersistentTextsRoundTripAndBadOnesGiveNothing)
     }
     EXPECT_EQ(o.ds->persistentObjectForItem(obj(o.n2)), QStringLiteral("nonTapeClipGroup:1"));
     EXPECT_EQ(o.ds->persistentObjectForItem(o.groupB), QStringLiteral("tapeGroup:1"));
-    for (const char* text : {"tapeGroup:2", "tapeGroup:-1", "tapeGroup:", "nonTapeClipGroup:x", "nonTapeClipGroup:9",
-                             "tape:no-such-id", "tape:no-such-id,0", "Tapes ", "whatever"})
+    for (const char* text :
+         {"tapeGroup:2", "tapeGroup:-1", "tapeGroup:", "nonTapeClipGroup:x", "nonTapeClipGroup:9",
+          "tape:no-such-id", "tape:no-such-id,0", "Tapes ", "whatever"})
         EXPECT_EQ(o.ds->itemForPersistentObject(QString::fromLatin1(text)), nullptr) << text;
     EXPECT_EQ(o.ds->itemForPersistentObject(QVariant(3)), nullptr);
     EXPECT_TRUE(o.ds->persistentObjectForItem(std::make_shared<platform::Object>()).isEmpty());
@@ -135,11 +141,11 @@ TEST(OutlineDataSource, DragStartRefusals)
     auto removable = RQVideoSourceGroup::createWithRemovableMediaPath(QStringLiteral("/media/disc"));
     o.b->setEditable(false);
     const std::vector<std::vector<ObjectPtr>> refused = {
-        {o.a, obj(o.g1)},                              // a tape with a clip group
-        {OutlineViewDataSource::topLevelTapesItem()},  // a top-level item
-        {o.b},                                         // a locked tape
-        {obj(o.other)},                                // a group of a locked tape
-        {removable},                                   // a tape group of a removable volume
+        {o.a, obj(o.g1)},                             // a tape with a clip group
+        {OutlineViewDataSource::topLevelTapesItem()}, // a top-level item
+        {o.b},                                        // a locked tape
+        {obj(o.other)},                               // a group of a locked tape
+        {removable},                                  // a tape group of a removable volume
         {nullptr},
     };
     for (const auto& items : refused) {
@@ -267,8 +273,8 @@ TEST(OutlineDataSource, ClipsAreDroppedOntoAGroupFromTheMainWindowSelection)
     EXPECT_EQ(o.ds->validateDrop(&data, both, obj(o.n1), -1), Qt::CopyAction); // catalog-wide groups copy
     EXPECT_EQ(o.ds->validateDrop(&data, both, obj(o.g1), -1), Qt::MoveAction);
     EXPECT_EQ(o.ds->validateDrop(&data, Qt::CopyAction, obj(o.g1), -1), Qt::CopyAction);
-    EXPECT_EQ(o.ds->validateDrop(&data, both, obj(o.g1), 0), Qt::IgnoreAction);    // between rows
-    EXPECT_EQ(o.ds->validateDrop(&data, both, o.a, -1), Qt::IgnoreAction);         // a tape
+    EXPECT_EQ(o.ds->validateDrop(&data, both, obj(o.g1), 0), Qt::IgnoreAction);     // between rows
+    EXPECT_EQ(o.ds->validateDrop(&data, both, o.a, -1), Qt::IgnoreAction);          // a tape
     EXPECT_EQ(o.ds->validateDrop(&data, both, obj(o.other), -1), Qt::IgnoreAction); // another tape's group
     data.setClipSourceContainer(o.g1);
     EXPECT_EQ(o.ds->validateDrop(&data, both, obj(o.g1), -1), Qt::IgnoreAction); // where they come from

@@ -30,7 +30,7 @@ TEST(OutlinePlaceholder, AFileDragAddsExactlyOneNewTapeAndLeavingRemovesIt)
     const auto placeholder = o.ds->placeholderTape();
     ASSERT_TRUE(placeholder);
     EXPECT_TRUE(o.indexOf(placeholder).isValid()); // shown at once
-    EXPECT_FALSE(o.f.undo->canUndo());               // not an edit of the user's
+    EXPECT_FALSE(o.f.undo->canUndo());             // not an edit of the user's
 
     QDragLeaveEvent leave;
     o.view.dragLeaveEvent(&leave);
@@ -58,7 +58,8 @@ TEST(OutlinePlaceholder, DroppingOntoItKeepsItDroppingElsewhereRemovesItFirst)
     OutlineFixture o;
     Imports imports;
     o.ds->setImportStarter(imports.starter());
-    std::unique_ptr<QMimeData> data(OutlineFixture::files({QStringLiteral("/tmp/a.dv"), QStringLiteral("/tmp/b")}));
+    std::unique_ptr<QMimeData> data(
+        OutlineFixture::files({QStringLiteral("/tmp/a.dv"), QStringLiteral("/tmp/b")}));
 
     o.ds->validateDrop(data.get(), Qt::CopyAction, o.b, -1);
     ASSERT_TRUE(o.ds->acceptDrop(data.get(), o.b, -1));

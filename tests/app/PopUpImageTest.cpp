@@ -52,7 +52,7 @@ TEST(PopUpImage, KeysThatPopTheMenuUp)
         Qt::Key key;
         bool showsMenuWhenIconClicked;
         bool pops;
-    } cases[] = {{Qt::Key_Down, true, true}, {Qt::Key_Up, true, true},   {Qt::Key_Space, true, true},
+    } cases[] = {{Qt::Key_Down, true, true}, {Qt::Key_Up, true, true},      {Qt::Key_Space, true, true},
                  {Qt::Key_A, true, false},   {Qt::Key_Space, false, false}, {Qt::Key_Down, false, true}};
     for (const Case& c : cases) {
         button.popUps = 0;

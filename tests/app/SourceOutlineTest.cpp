@@ -119,8 +119,9 @@ TEST_F(SourceOutlineTest, DoubleClickNearTheLeftEdgeOfASmartGroupOpensItsEditor)
     auto& view = *outline->outlineView();
     const auto smart = std::make_shared<FakeSmartGroup>();
     const auto doubleClickAt = [&](int x) {
-        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(x, 5), view.viewport()->mapToGlobal(QPointF(x, 5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(x, 5),
+                          view.viewport()->mapToGlobal(QPointF(x, 5)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         return outline->shouldEditTableColumn(view, smart, &click);
     };
     EXPECT_FALSE(doubleClickAt(20));
@@ -147,7 +148,8 @@ TEST_F(SourceOutlineTest, DeleteKeyFollowsTheDeleteCommandsRule)
     int expectedDeletes = 0;
     for (const auto& c : cases) {
         selectAlone(c.item);
-        EXPECT_EQ(pressDelete(), c.handled) << outline->dataSource()->objectValueForItem(c.item).toStdString();
+        EXPECT_EQ(pressDelete(), c.handled)
+            << outline->dataSource()->objectValueForItem(c.item).toStdString();
         expectedDeletes += c.handled ? 1 : 0;
         EXPECT_EQ(deletes, expectedDeletes);
     }
@@ -157,7 +159,8 @@ TEST_F(SourceOutlineTest, DeleteKeyFollowsTheDeleteCommandsRule)
 
 TEST_F(SourceOutlineTest, IconsFollowKindAndLock)
 {
-    EXPECT_EQ(outline->iconForItem(tape(QStringLiteral("open"))).cacheKey(), controller->tapeImage().cacheKey());
+    EXPECT_EQ(outline->iconForItem(tape(QStringLiteral("open"))).cacheKey(),
+              controller->tapeImage().cacheKey());
     EXPECT_EQ(outline->iconForItem(tape(QStringLiteral("locked"))).cacheKey(),
               controller->tapeLockedImage().cacheKey());
     EXPECT_EQ(outline->iconForItem(tapeGroup(QStringLiteral("Trips"))).cacheKey(),
@@ -176,8 +179,9 @@ TEST_F(SourceOutlineTest, ExpandedItemsAreRememberedForTheNextOutline)
     view.collapseAll();
     outline->expandItem(OutlineViewDataSource::topLevelTapesItem());
     outline->expandItem(tapeGroup(QStringLiteral("Trips")));
-    const QStringList saved =
-        platform::UserDefaults::standardUserDefaults().objectForKey(RQSourceOutline::kExpandedItemsKey).toStringList();
+    const QStringList saved = platform::UserDefaults::standardUserDefaults()
+                                  .objectForKey(RQSourceOutline::kExpandedItemsKey)
+                                  .toStringList();
     EXPECT_EQ(saved, QStringList({"Tapes", "tapeGroup:1"}));
 
     RQSourceOutline next(*controller);

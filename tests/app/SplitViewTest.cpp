@@ -48,7 +48,8 @@ TEST(MainSplitView, RestoresTheStoredWidthAndKeepsItWhenGrowing)
     EXPECT_EQ(split.sizes().at(1), 1400 - 250 - 6);
 
     // A stored width below the minimum (or a damaged value) gives the minimum.
-    platform::UserDefaults::standardUserDefaults().setString(QStringLiteral("wide"), MainSplitView::kOutlineWidthKey);
+    platform::UserDefaults::standardUserDefaults().setString(QStringLiteral("wide"),
+                                                             MainSplitView::kOutlineWidthKey);
     split.adjustSubviews();
     EXPECT_EQ(split.outlineWidth(), 135);
 }

@@ -227,12 +227,7 @@ QModelIndex OutlineViewDataSource::indexForNode(const Node* node) const
 {
     if (!node || node == m_root.get() || !node->parent)
         return {};
-    const auto& siblings = node->parent->children;
-    for (size_t row = 0; row < siblings.size(); ++row) {
-        if (siblings[row].get() == node)
-            return createIndex(int(row), 0, const_cast<Node*>(node));
-    }
-    return {};
+    return createIndex(node->row, 0, const_cast<Node*>(node));
 }
 
 ObjectPtr OutlineViewDataSource::itemForIndex(const QModelIndex& index) const
@@ -251,6 +246,12 @@ QModelIndex OutlineViewDataSource::indexForItem(const ObjectPtr& item) const
         }
     }
     return indexForNode(m_nodes.value(item.get()));
+}
+
+void OutlineViewDataSource::renumber(Node* node)
+{
+    for (size_t row = 0; row < node->children.size(); ++row)
+        node->children[row]->row = int(row);
 }
 
 void OutlineViewDataSource::reloadData()
@@ -290,6 +291,7 @@ void OutlineViewDataSource::sync(Node* node)
             beginRemoveRows(parentIndex, row, row);
             forget(children[size_t(row)].get());
             children.erase(children.begin() + row);
+            renumber(node);
             endRemoveRows();
         }
     }
@@ -306,6 +308,7 @@ void OutlineViewDataSource::sync(Node* node)
             std::unique_ptr<Node> moved = std::move(*found);
             children.erase(found);
             children.insert(children.begin() + row, std::move(moved));
+            renumber(node);
             endMoveRows();
         } else {
             beginInsertRows(parentIndex, row, row);
@@ -314,6 +317,7 @@ void OutlineViewDataSource::sync(Node* node)
             child->parent = node;
             m_nodes.insert(item.get(), child.get());
             children.insert(children.begin() + row, std::move(child));
+            renumber(node);
             endInsertRows();
         }
     }

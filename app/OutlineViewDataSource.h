@@ -118,8 +118,10 @@ private:
     struct Node {
         ObjectPtr item;
         Node* parent = nullptr;
+        int row = 0; // its place among its parent's children, kept current on every change
         std::vector<std::unique_ptr<Node>> children;
     };
+    static void renumber(Node* node);
 
     QModelIndex indexForNode(const Node* node) const;
     Node* nodeForIndex(const QModelIndex& index) const;

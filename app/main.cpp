@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
+#include "app/RQAppComponents.h"
+#include "app/RQSourceOutline.h"
 #include "app/RQSingleInstance.h"
 #include "catalog/RQClipFileService.h"
 #include "media/RQClipMovies.h"
@@ -50,6 +52,10 @@ int main(int argc, char* argv[])
     // The clips' files (images, previews, metadata files) and movies.
     RQClipFileService::install();
     RQClipMovies::install();
+
+    RQAppComponents::shared().makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
+        return std::make_unique<RQSourceOutline>(controller);
+    };
 
     AppDelegate delegate;
     QObject::connect(

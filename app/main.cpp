@@ -3,8 +3,11 @@
 #include "app/RQAppComponents.h"
 #include "app/RQSourceOutline.h"
 #include "app/RQSingleInstance.h"
+#include "catalog/Prefs.h"
 #include "catalog/RQClipFileService.h"
 #include "media/RQClipMovies.h"
+#include "media/RQDVMovieFileReader.h"
+#include "media/RQMediaEnvironment.h"
 #include "platform/Localization.h"
 
 #include <QApplication>
@@ -12,6 +15,10 @@
 #include <QIcon>
 #include <QTimer>
 #include <QUrl>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace {
 
@@ -35,7 +42,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelquill"));
-    QApplication::setOrganizationName(QStringLiteral("Reelquill"));
     QApplication::setApplicationVersion(QStringLiteral(REELQUILL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("reelquill"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/ov_tape.png")));
@@ -49,9 +55,17 @@ int main(int argc, char* argv[])
         return 0;
     instance.listen();
 
-    // The clips' files (images, previews, metadata files) and movies.
+    // The clips' files (images, previews, metadata files) and movies, the DV
+    // reader the catalog uses for captured files, and the thumbnail sizes the
+    // movie layer reads from the preferences.
     RQClipFileService::install();
     RQClipMovies::install();
+    RQDVMovieFileReader::install();
+    RQMediaEnvironment::setPreferredClipImageSize([] { return Prefs::sharedPrefs().preferredClipImageSize(); });
+    RQMediaEnvironment::setPreferredAnamorphicClipImageSize(
+        [] { return Prefs::sharedPrefs().preferredAnamorphicClipImageSize(); });
+    // Encoders and demuxers report problems to us; their statistics stay off the console.
+    av_log_set_level(AV_LOG_ERROR);
 
     RQAppComponents::shared().makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
         return std::make_unique<RQSourceOutline>(controller);

@@ -39,7 +39,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("Reelquill"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Reelquill"));
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

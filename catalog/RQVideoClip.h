@@ -126,6 +126,8 @@ public:
     QVariant dateImportedMonth() const;
     bool dateRecordedIsEditable() const;
     quint64 compressedSizeInBytes() const;
+    // The preview file was made or deleted: its size is read again when next asked for.
+    void noteCompressedMovieFileChanged() { m_compressedSizeInBytes = 0; }
     QImage clipImage() const;
     QString compressedMovieExtension() const; // "mov" when none is stored
     int clipTimebase() const;

@@ -127,7 +127,8 @@ void RQVideoSource::setVideoSourcePath(const QString& givenPath)
         return;
     QString path = givenPath;
     const QFileInfo info(givenPath);
-    if (info.isReadable() && !info.fileName().startsWith(filesystemFriendlyName())) {
+    // Folders on removable volumes are never renamed: they are the user's media.
+    if (!m_isOnRemovableMedia && info.isReadable() && !info.fileName().startsWith(filesystemFriendlyName())) {
         const QString parent = info.absolutePath();
         const QString folderName = nextAvailableFilesystemNameAtPath(parent);
         const QString moved = QDir(parent).filePath(folderName);

@@ -356,19 +356,37 @@ void KeyedArchiver::encodeDouble(double v, const QString& key)
 
 QByteArray KeyedArchiver::archivedData(const ObjectPtr& root, QString* error)
 {
+    if (!root) {
+        if (error)
+            *error = QStringLiteral("Could not archive: there is no root object");
+        return {};
+    }
+    return archive([&root](KeyedArchiver& a) { return P::objectRef(a, root); }, error);
+}
+
+QByteArray KeyedArchiver::archivedDataWithRootObjects(const std::vector<ObjectPtr>& roots, QString* error)
+{
+    QVariantList list;
+    list.reserve(qsizetype(roots.size()));
+    for (const ObjectPtr& object : roots)
+        list.append(object ? QVariant::fromValue(object) : QVariant());
+    const QStringList chain{QStringLiteral("NSMutableArray"), QStringLiteral("NSArray"),
+                           QStringLiteral("NSObject")};
+    return archive([&](KeyedArchiver& a) { return P::listRef(a, list, chain); }, error);
+}
+
+QByteArray KeyedArchiver::archive(const std::function<quint64(KeyedArchiver&)>& rootRef, QString* error)
+{
     const auto failed = [&](const QString& message) {
         if (error)
             *error = QStringLiteral("Could not archive: %1").arg(message);
         return QByteArray();
     };
-    if (!root)
-        return failed(QStringLiteral("there is no root object"));
-
     KeyedArchiver archiver;
     State& s = *archiver.d;
     quint64 rootUid = 0;
     try {
-        rootUid = P::objectRef(archiver, root);
+        rootUid = rootRef(archiver);
     } catch (const std::exception& e) {
         // An object's encodeWithCoder refused its own state by throwing.
         P::fail(archiver, QString::fromUtf8(e.what()));
@@ -403,7 +421,17 @@ QByteArray KeyedArchiver::archivedData(const ObjectPtr& root, QString* error)
 
 bool KeyedArchiver::archiveRootObjectToFile(const ObjectPtr& root, const QString& path, QString* error)
 {
-    const QByteArray data = archivedData(root, error);
+    return writeArchive(archivedData(root, error), path, error);
+}
+
+bool KeyedArchiver::archiveRootObjectsToFile(const std::vector<ObjectPtr>& roots, const QString& path,
+                                             QString* error)
+{
+    return writeArchive(archivedDataWithRootObjects(roots, error), path, error);
+}
+
+bool KeyedArchiver::writeArchive(const QByteArray& data, const QString& path, QString* error)
+{
     if (data.isEmpty())
         return false;
     QSaveFile file(path);

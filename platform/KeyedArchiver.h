@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,8 +52,16 @@ public:
     // Atomic: a failed write leaves any previous file untouched.
     static bool archiveRootObjectToFile(const ObjectPtr& root, const QString& path, QString* error = nullptr);
 
+    // The same with an array of objects as the root (an NSMutableArray), as
+    // files that store a list of objects have it.
+    static QByteArray archivedDataWithRootObjects(const std::vector<ObjectPtr>& roots, QString* error = nullptr);
+    static bool archiveRootObjectsToFile(const std::vector<ObjectPtr>& roots, const QString& path,
+                                         QString* error = nullptr);
+
 private:
     friend struct KeyedArchiverPrivate;
+    static QByteArray archive(const std::function<quint64(KeyedArchiver&)>& rootRef, QString* error);
+    static bool writeArchive(const QByteArray& data, const QString& path, QString* error);
     struct State;
     KeyedArchiver();
     std::unique_ptr<State> d;

@@ -395,12 +395,12 @@ void KeyedUnarchiver::registerClass(const QString& className, Factory factory)
     r.factories.insert(className, std::move(factory));
 }
 
-ObjectPtr KeyedUnarchiver::unarchiveObject(const QByteArray& data, QString* error)
+bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QString* error)
 {
     const auto failed = [&](const QString& message) {
         if (error)
             *error = QStringLiteral("Could not read the archive: %1").arg(message);
-        return ObjectPtr();
+        return false;
     };
     if (data.size() > MaxArchiveBytes)
         return failed(QStringLiteral("it is too large"));
@@ -436,9 +436,63 @@ ObjectPtr KeyedUnarchiver::unarchiveObject(const QByteArray& data, QString* erro
     }
     if (!s.error.isEmpty())
         return failed(s.error);
-    if (!root.object)
-        return failed(QStringLiteral("the root is not an object"));
-    return root.object;
+    *out = root.object ? QVariant::fromValue(root.object) : root.value;
+    return true;
+}
+
+ObjectPtr KeyedUnarchiver::unarchiveObject(const QByteArray& data, QString* error)
+{
+    QVariant root;
+    if (!unarchiveRoot(data, &root, error))
+        return nullptr;
+    if (root.metaType() != QMetaType::fromType<ObjectPtr>()) {
+        if (error)
+            *error = QStringLiteral("Could not read the archive: the root is not an object");
+        return nullptr;
+    }
+    return root.value<ObjectPtr>();
+}
+
+bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<ObjectPtr>* objects, QString* error)
+{
+    QVariant root;
+    if (!unarchiveRoot(data, &root, error))
+        return false;
+    if (root.metaType() != QMetaType::fromType<QVariantList>()) {
+        if (error)
+            *error = QStringLiteral("Could not read the archive: the root is not an array");
+        return false;
+    }
+    objects->clear();
+    for (const QVariant& item : root.toList()) {
+        if (item.metaType() != QMetaType::fromType<ObjectPtr>()) {
+            if (error)
+                *error = QStringLiteral("Could not read the archive: the root array holds a value that is not an object");
+            return false;
+        }
+        objects->push_back(item.value<ObjectPtr>());
+    }
+    return true;
+}
+
+bool KeyedUnarchiver::unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Could not open '%1': %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.size() > MaxArchiveBytes) {
+        if (error)
+            *error = QStringLiteral("Could not read the archive '%1': it is too large").arg(path);
+        return false;
+    }
+    QString message;
+    const bool ok = unarchiveObjects(file.readAll(), objects, &message);
+    if (!ok && error)
+        *error = QStringLiteral("%1 ('%2')").arg(message, path);
+    return ok;
 }
 
 ObjectPtr KeyedUnarchiver::unarchiveObjectWithFile(const QString& path, QString* error)

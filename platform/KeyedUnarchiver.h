@@ -41,6 +41,10 @@ public:
     static void registerClass(const QString& className, Factory factory);
     static ObjectPtr unarchiveObject(const QByteArray& data, QString* error = nullptr);
     static ObjectPtr unarchiveObjectWithFile(const QString& path, QString* error = nullptr);
+    // An archive whose root is an array of objects (files that store a list).
+    static bool unarchiveObjects(const QByteArray& data, std::vector<ObjectPtr>* objects, QString* error = nullptr);
+    static bool unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects,
+                                         QString* error = nullptr);
 
     // These read keys of the object whose initWithCoder is running.
     bool containsValue(const QString& key) const;
@@ -60,6 +64,7 @@ public:
 
 private:
     friend struct KeyedUnarchiverPrivate;
+    static bool unarchiveRoot(const QByteArray& data, QVariant* root, QString* error);
     struct State;
     KeyedUnarchiver();
     std::unique_ptr<State> d;

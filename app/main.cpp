@@ -1,4 +1,31 @@
+#include "app/AppDelegate.h"
+#include "app/MainWindowController.h"
+#include "app/RQSingleInstance.h"
+#include "platform/Localization.h"
+
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// The files named on the command line: paths, or file addresses as a desktop may hand them.
+QStringList filesFromArguments(const QStringList& arguments)
+{
+    QStringList files;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        files << QFileInfo(path).absoluteFilePath();
+    }
+    return files;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -6,6 +33,31 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Reelquill"));
     QApplication::setOrganizationName(QStringLiteral("Reelquill"));
     QApplication::setApplicationVersion(QStringLiteral(REELQUILL_VERSION));
-    // The main window is not built yet: start, set up the services and leave.
-    return 0;
+    QApplication::setDesktopFileName(QStringLiteral("reelquill"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/ov_tape.png")));
+    // Quitting goes through the delegate's termination rules only.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::installTranslation();
+
+    const QStringList files = filesFromArguments(QApplication::arguments());
+    RQSingleInstance instance;
+    if (instance.sendToRunningInstance(files))
+        return 0;
+    instance.listen();
+
+    AppDelegate delegate;
+    QObject::connect(&instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
+        if (MainWindowController* controller = MainWindowController::existingSharedController())
+            controller->showWindow();
+        delegate.openFiles(paths);
+    });
+    delegate.applicationWillFinishLaunching();
+    delegate.openFiles(files);
+    QTimer::singleShot(0, &delegate, [&delegate] {
+        delegate.applicationDidFinishLaunching();
+        if (MainWindowController* controller = MainWindowController::existingSharedController())
+            QObject::connect(controller, &MainWindowController::mainWindowCloseRequested, &delegate,
+                             [&delegate] { delegate.terminate(); });
+    });
+    return app.exec();
 }

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class RQClipTypeSetting;
+class RQInitialSetup;
+class RQLogWindowController;
+class RQMainWindowHost;
+class RQNSLogLogger;
+class RQUpdateChecker;
+
+// The application's frame: runs the launch sequence, decides whether the
+// application may quit, opens clip metadata files handed over from the
+// command line, the desktop or a second launch, and answers the
+// application-level menu commands. One per process, created by the entry
+// function; it owns no catalog data. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TerminateReply { TerminateNow, TerminateCancel };
+    using MainWindowProvider = std::function<RQMainWindowHost&()>;
+
+    // The user default keys this class reads and writes itself.
+    static QString viewedCatalogFormatWarningKey() { return QStringLiteral("ViewedBackupPreV22CatalogWarning"); }
+    static QString dontAskForClipTypesKey() { return QStringLiteral("DontAskForClipTypesAtStartup"); }
+    static QString includeDebugMenuKey() { return QStringLiteral("IncludeDebugMenu"); }
+
+    // The main window comes from the provider (the shared MainWindowController
+    // when none is given), fetched on first need.
+    explicit AppDelegate(MainWindowProvider mainWindow = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationWillFinishLaunching() {}
+    // The launch sequence; files handed over before it are opened at its end,
+    // after the catalog-format warning.
+    void applicationDidFinishLaunching();
+    bool hasFinishedLaunching() const { return m_didFinishLaunching; }
+
+    TerminateReply applicationShouldTerminate();
+    // Quits when the termination rules allow it: stops the running workers
+    // (waiting for them while the event loop runs), then leaves the event
+    // loop. True when the application is quitting.
+    bool terminate();
+    bool isTerminating() const { return m_terminating; }
+
+    // Opens a clip metadata file: shows its clip, or explains that it is not
+    // in the catalog. Always true.
+    bool openFile(const QString& path);
+    void openFiles(const QStringList& paths);
+
+    bool isBeta() const;
+    bool isBurningMedia() const { return m_isBurning; }
+    void setBurningMedia(bool burning) { m_isBurning = burning; }
+
+    // Menu commands.
+    void logWindow();
+    void showInfoWindow();
+    void showPreferences();
+    void toggleInspector();
+    void gotoDownloadPage();
+    void gotoFrontWebPage();
+    void gotoSupportWebPage();
+    void showFeedbackWindow();
+    void checkForNewerVersion();
+    void changeDVCompressedBadgeState(QAction* item);
+    void changeKeywordBadgeState(QAction* item);
+    // Sets the check marks of the badge toggles from the preferences; every
+    // item of the delegate is always enabled.
+    bool validateMenuItem(QAction* item);
+
+    // Adds the delegate's items to the menus of the bar (found by object name
+    // "fileMenu", "editMenu", "viewMenu", "windowMenu", "helpMenu"; missing
+    // ones are added).
+    void installMainMenu(QMenuBar* menuBar);
+
+    RQLogWindowController* logWindowController() const { return m_logWindowController; }
+    RQUpdateChecker* updateChecker() const { return m_updateChecker; }
+    bool isUpdateCheckScheduled() const { return m_updateTimer.isActive(); }
+
+private:
+    RQMainWindowHost& mainWindowHost();
+    bool catalogFormatWarningAllowsLaunch();
+    void checkForUpdateViaTimer();
+    void loadDebugMenuIfEnabled(QMenuBar* menuBar);
+    void openFileNow(const QString& path);
+    QMenu* menuNamed(QMenuBar* menuBar, const QString& objectName, const QString& title);
+
+    MainWindowProvider m_mainWindowProvider;
+    RQLogWindowController* m_logWindowController = nullptr;
+    std::shared_ptr<RQNSLogLogger> m_consoleLogger;
+    RQUpdateChecker* m_updateChecker = nullptr;
+    QTimer m_updateTimer;
+    std::unique_ptr<RQInitialSetup> m_initialSetup;
+    std::unique_ptr<RQClipTypeSetting> m_clipTypeSetting;
+    QStringList m_pendingFiles;
+    QPointer<QAction> m_DVCompressedBadgeItem;
+    QPointer<QAction> m_keywordBadgeItem;
+    bool m_isBurning = false;
+    bool m_didFinishLaunching = false;
+    bool m_terminating = false;
+};

@@ -1,0 +1,7 @@
+#include "app/RQAppComponents.h"
+
+RQAppComponents& RQAppComponents::shared()
+{
+    static RQAppComponents components;
+    return components;
+}

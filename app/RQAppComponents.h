@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/RQClipViewController.h"
+#include "app/RQInspectable.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MainWindowController;
+class RQMasterCatalog;
+class RQOutline;
+class RQVideoSource;
+
+// The initial set-up window.
+class RQInitialSetup {
+public:
+    virtual ~RQInitialSetup() = default;
+    virtual bool shouldDisplaySetupWindow() = 0;
+    virtual void displaySetupWindow() = 0;
+};
+
+// The dialog shown when the catalog folder lies on a drive that is not
+// mounted. It runs application-modal: the user chooses another catalog
+// folder (stored in the preferences), continues, or quits.
+class RQCatalogNotFound {
+public:
+    virtual ~RQCatalogNotFound() = default;
+    virtual void displayWindow() = 0;
+};
+
+// The sheet that asks for the clip type of tapes whose clips have none.
+class RQClipTypeSetting {
+public:
+    virtual ~RQClipTypeSetting() = default;
+    virtual void setVideoSourcesWithoutClipTypes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes) = 0;
+    virtual void displaySheet() = 0;
+};
+
+// What quitting asks of the capture window.
+class RQCaptureWindowState {
+public:
+    virtual ~RQCaptureWindowState() = default;
+    virtual bool isWindowVisible() const = 0;
+    // The camera plays or a capture runs.
+    virtual bool isImportingOrPlaying() const = 0;
+    // Captured clips wait to be handed to their tape.
+    virtual bool didCaptureClips() const = 0;
+    virtual void showWindowAndMakeKey() = 0;
+};
+
+// The five controllers of the main window's clip area.
+struct RQClipAreaControllers {
+    std::unique_ptr<RQClipViewController> multiContainer;
+    std::unique_ptr<RQClipViewController> videoTapes;
+    std::unique_ptr<RQClipViewController> clipContainers;
+    std::unique_ptr<RQClipViewController> movieViewer;
+    std::unique_ptr<RQClipViewController> message;
+};
+
+// The windows, dialogs and views the application shell opens but that live
+// in the layers below it (panels, output) or come with the main window's own
+// parts. Each is a factory or a function filled in at start-up by the entry
+// function; an empty one means the feature is absent, and the shell then does
+// nothing, or what the comment says. Main thread only.
+struct RQAppComponents {
+    static RQAppComponents& shared();
+
+    // Launch and catalog.
+    std::function<std::unique_ptr<RQInitialSetup>()> makeInitialSetup;
+    // Empty: an alert explains that the catalog cannot be found and offers to
+    // quit or to go on without it.
+    std::function<std::unique_ptr<RQCatalogNotFound>()> makeCatalogNotFound;
+    std::function<std::unique_ptr<RQClipTypeSetting>()> makeClipTypeSetting;
+    std::function<void()> registerHelpBook;
+
+    // Quitting.
+    std::function<RQCaptureWindowState*()> existingCaptureWindow;
+    // Ends the application through the termination rules (the delegate sets it).
+    std::function<void()> terminate;
+
+    // Inspector panel.
+    std::function<RQInspector*()> existingSharedInspector;
+    std::function<void()> toggleInspector;
+
+    // Application windows.
+    std::function<void()> showInfoWindow;
+    std::function<void()> showPreferences;
+    // Empty: no mail delivery is configured and feedback goes by a mailto link.
+    std::function<void()> showFeedbackWindow;
+
+    // Main window parts. Empty outline factory: an outline without rows. Empty
+    // clip-area factory: plain placeholders that show their message.
+    std::function<std::unique_ptr<RQOutline>(MainWindowController& controller)> makeOutline;
+    std::function<RQClipAreaControllers()> makeClipAreaControllers;
+    // Builds the toolbar and the search field's menu once the catalog is read.
+    std::function<void(MainWindowController& controller)> setupToolbar;
+    // The Debug menu's "Dump Selected Clip Info".
+    std::function<void(MainWindowController& controller)> debugDumpSelectedClipInfo;
+};

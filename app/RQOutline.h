@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Object.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// The two top-level items of the source outline, "Tapes" and "Groups". They
+// are compared by their text, never by identity.
+class RQOutlineTopLevelItem : public platform::Object {
+public:
+    explicit RQOutlineTopLevelItem(QString text) : m_text(std::move(text)) {}
+    QString text() const { return m_text; }
+
+    static QString tapesText() { return QStringLiteral("Tapes"); }
+    static QString groupsText() { return QStringLiteral("Groups"); }
+    static const std::shared_ptr<RQOutlineTopLevelItem>& tapes();
+    static const std::shared_ptr<RQOutlineTopLevelItem>& groups();
+    // True when the item is a top-level item with that text.
+    static bool isTopLevelItem(const platform::ObjectPtr& item, const QString& text);
+
+private:
+    QString m_text;
+};
+
+// The source outline of tapes and groups, as the main window drives it. Its
+// items are the top-level items, tape groups, tapes, clip groups, catalog-wide
+// groups and smart groups. Rows count the visible items from 0; -1 is no row.
+//
+// selectRow follows the outline's own rule: selecting the row that already is
+// the selected row (the last one selected) changes nothing, so a caller that
+// wants that row alone deselects all first.
+class RQOutline {
+public:
+    virtual ~RQOutline() = default;
+
+    virtual QWidget* widget() = 0;
+
+    // Ascending.
+    virtual std::vector<int> selectedRows() const = 0;
+    // The last row selected; -1 when nothing is selected.
+    virtual int selectedRow() const = 0;
+    // Null for a row without an item.
+    virtual platform::ObjectPtr itemAtRow(int row) const = 0;
+    virtual int rowForItem(const platform::ObjectPtr& item) const = 0;
+
+    virtual bool isItemExpanded(const platform::ObjectPtr& item) const = 0;
+    virtual void expandItem(const platform::ObjectPtr& item) = 0;
+    virtual void reloadData() = 0;
+    virtual void reloadItem(const platform::ObjectPtr& item, bool reloadChildren) = 0;
+
+    virtual void selectRow(int row, bool byExtendingSelection) = 0;
+    virtual void deselectAll() = 0;
+    virtual void scrollRowToVisible(int row) = 0;
+};

@@ -1,6 +1,11 @@
 #include "app/RQClipAreaServices.h"
 
 #include "app/MainWindowController.h"
+#include "app/MultiVideoClipViewController.h"
+#include "app/RQAppComponents.h"
+#include "app/RQClipContainerClipViewController.h"
+#include "app/RQMessageClipViewController.h"
+#include "app/RQVideoTapeClipViewController.h"
 
 #include <QApplication>
 
@@ -20,6 +25,21 @@ void RQClipAreaServices::installDefaults()
     };
     services.selectItemInOutline = [](const platform::ObjectPtr& item) {
         MainWindowController::sharedController().selectItemInOutline(item);
+    };
+}
+
+void RQClipAreaServices::installComponents()
+{
+    installDefaults();
+    auto& components = RQAppComponents::shared();
+    auto previous = components.makeClipAreaControllers;
+    components.makeClipAreaControllers = [previous] {
+        RQClipAreaControllers made = previous ? previous() : RQClipAreaControllers();
+        made.multiContainer = std::make_unique<MultiVideoClipViewController>();
+        made.videoTapes = std::make_unique<RQVideoTapeClipViewController>();
+        made.clipContainers = std::make_unique<RQClipContainerClipViewController>();
+        made.message = std::make_unique<RQMessageClipViewController>();
+        return made;
     };
 }
 

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
+#include "app/RQClipAreaServices.h"
 #include "app/RQSingleInstance.h"
 #include "platform/Localization.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
         return 0;
     instance.listen();
 
+    RQClipAreaServices::installComponents();
     AppDelegate delegate;
     QObject::connect(&instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
         if (MainWindowController* controller = MainWindowController::existingSharedController())

@@ -22,10 +22,13 @@ RQVideoClipMatrix::RQVideoClipMatrix(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    registerLive(this, true);
 }
 
-RQVideoClipMatrix::~RQVideoClipMatrix() = default;
+RQVideoClipMatrix::~RQVideoClipMatrix()
+{
+    registerLive(this, false);
+}
 
 void RQVideoClipMatrix::setPrototype(std::unique_ptr<RQVideoClipCell> prototype)
 {

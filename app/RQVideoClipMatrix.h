@@ -99,6 +99,12 @@ public:
     // The data of a drag of the current selection.
     QMimeData* mimeDataForSelection() const;
     QPixmap dragImageForCell(int index) const;
+    // The matrix a drag came from, by the source mark in its data (any
+    // widget's drag event in this process); null for another source.
+    static RQVideoClipMatrix* sourceMatrixOf(const QMimeData* data);
+    // After a drag of the selection ended with done, taken by target (null:
+    // outside the application): a move into another place removes the clips.
+    void dragEnded(Qt::DropAction done, QObject* target);
     int droppedOnCellIndex() const { return m_droppedOnCell; }
     int dragSide() const { return m_dragSide; }
     QRectF lastDropLineRect() const { return m_lastDropLineRect; }
@@ -131,6 +137,9 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+    // Runs the drag of the selection (synchronously) and then dragEnded.
+    virtual void startDrag();
+
 private:
     struct Press {
         QPointF point;
@@ -145,7 +154,6 @@ private:
     void beginPress(QMouseEvent* event, int clickCount);
     void trackDragged(QMouseEvent* event);
     void finishClick(QPointF releasePoint);
-    void startDrag();
     void selectCellAfterDelay(int index);
     void delayedSelectCell(int index);
     void delayedSelectionChangedNotification();
@@ -155,6 +163,7 @@ private:
     bool acceptsDropFrom(const QDropEvent* event) const;
     void updateDropLine(int cell, int side);
     void eraseDropLineIfNeeded();
+    static void registerLive(const RQVideoClipMatrix* matrix, bool live);
 
     platform::ObjectPtr m_noticeSender;
     RQVideoClipMatrixDelegate* m_delegate = nullptr;

@@ -16,7 +16,51 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <QCoreApplication>
+
 #include <cmath>
+#include <set>
+
+namespace {
+
+// The live matrices, so a drag's source mark is checked before it is used.
+std::set<const RQVideoClipMatrix*>& liveMatrices()
+{
+    static std::set<const RQVideoClipMatrix*> matrices;
+    return matrices;
+}
+
+QString sourceMarkType()
+{
+    return QStringLiteral("application/x-reelquill-clip-matrix");
+}
+
+QByteArray sourceMark(const RQVideoClipMatrix* matrix)
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(matrix));
+}
+
+} // namespace
+
+void RQVideoClipMatrix::registerLive(const RQVideoClipMatrix* matrix, bool live)
+{
+    if (live)
+        liveMatrices().insert(matrix);
+    else
+        liveMatrices().erase(matrix);
+}
+
+RQVideoClipMatrix* RQVideoClipMatrix::sourceMatrixOf(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(sourceMarkType()))
+        return nullptr;
+    const QByteArray mark = data->data(sourceMarkType());
+    for (const RQVideoClipMatrix* matrix : liveMatrices()) {
+        if (sourceMark(matrix) == mark)
+            return const_cast<RQVideoClipMatrix*>(matrix);
+    }
+    return nullptr;
+}
 
 // --- Drag source
 
@@ -66,6 +110,7 @@ QMimeData* RQVideoClipMatrix::mimeDataForSelection() const
     }
     // A marker only: the receiver takes the clips from the main window's selection.
     data->setData(videoClipPasteboardType(), QByteArrayLiteral("hi there"));
+    data->setData(sourceMarkType(), sourceMark(this));
     return data;
 }
 
@@ -108,13 +153,17 @@ void RQVideoClipMatrix::startDrag()
     drag->setHotSpot((m_press.point - m_layout.cellFrame(m_press.cell).topLeft()).toPoint());
     QPointer<RQVideoClipMatrix> self(this);
     const Qt::DropAction done = drag->exec(allowed, Qt::CopyAction);
-    if (!self)
-        return;
+    if (self)
+        dragEnded(done, drag->target());
+}
+
+void RQVideoClipMatrix::dragEnded(Qt::DropAction done, QObject* target)
+{
     // Only a move that another place of this application took (the outline
     // moving the clips into another container) removes them here; a move
     // into this matrix is a reordering, one outside the application a copy.
-    QObject* target = drag->target();
-    const bool intoThisMatrix = target && (target == this || isAncestorOf(qobject_cast<QWidget*>(target)));
+    auto* targetWidget = qobject_cast<QWidget*>(target);
+    const bool intoThisMatrix = targetWidget && (targetWidget == this || isAncestorOf(targetWidget));
     if (done == Qt::MoveAction && target && !intoThisMatrix)
         deleteSelection();
     eraseDropLineIfNeeded();
@@ -128,7 +177,7 @@ bool RQVideoClipMatrix::acceptsDropFrom(const QDropEvent* event) const
         return false;
     // Clips dragged from another container would arrive here as this
     // matrix's own selection; only a matrix of the same container may drop.
-    auto* source = qobject_cast<RQVideoClipMatrix*>(event->source());
+    const RQVideoClipMatrix* source = sourceMatrixOf(event->mimeData());
     if (!source)
         return false;
     if (source == this)
@@ -183,7 +232,7 @@ void RQVideoClipMatrix::dropEvent(QDropEvent* event)
     }
     // The dragged clips are the source matrix's selection (this matrix's own
     // or that of another section of the same container).
-    auto* source = qobject_cast<RQVideoClipMatrix*>(event->source());
+    const RQVideoClipMatrix* source = sourceMatrixOf(event->mimeData());
     const RQVideoClipList clips = source->selectedVideoClips();
     const bool moved = side < 0 ? m_delegate->moveClipsBeforeClip(clips, target)
                                 : m_delegate->moveClipsAfterClip(clips, target);

@@ -59,8 +59,8 @@ public:
     bool operator==(const RQClipMatrixLayout& other) const = default;
 
 private:
-    QSizeF m_cellSize;
-    QSizeF m_spacing;
+    QSizeF m_cellSize{0, 0};
+    QSizeF m_spacing{0, 0};
     int m_rows = 0;
     int m_columns = 0;
 };

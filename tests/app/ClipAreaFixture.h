@@ -34,14 +34,13 @@ inline RQVideoClipList makeCellClips(int count)
     return clips;
 }
 
-// A tape in memory only: saving is off, it has no folder.
-inline std::shared_ptr<RQVideoTape> makeTape(const QString& name, int clips)
+// An empty tape in memory only (saving off, no folder, no catalog): a
+// container to tell matrices apart.
+inline std::shared_ptr<RQVideoTape> makeTape(const QString& name)
 {
     auto tape = RQVideoTape::create();
     tape->disableSaveOnDidChange();
     tape->setName(name);
-    for (int i = 0; i < clips; ++i)
-        tape->addToClips(makeCellClip(QStringLiteral("%1 clip %2").arg(name).arg(i)));
     return tape;
 }
 

@@ -303,7 +303,7 @@ bool sendDrop(RQVideoClipMatrix* target, const QMimeData* data, QPoint at)
 TEST(ClipMatrixDrop, ReorderingInsideTheMatrix)
 {
     MatrixFixture f;
-    f.delegate.container = rqtest::makeTape(QStringLiteral("A"), 0);
+    f.delegate.container = rqtest::makeTape(QStringLiteral("A"));
     f.selectNow({5, 6});
     std::unique_ptr<QMimeData> data(dragDataOf(*f.matrix));
     ASSERT_EQ(RQVideoClipMatrix::sourceMatrixOf(data.get()), f.matrix);
@@ -347,8 +347,8 @@ TEST(ClipMatrixDrop, ReorderingInsideTheMatrix)
 TEST(ClipMatrixDrop, ClipsOfAnotherContainerAreNeverTakenAsAReordering)
 {
     MatrixFixture ours, theirs, sameContainer;
-    ours.delegate.container = rqtest::makeTape(QStringLiteral("Ours"), 0);
-    theirs.delegate.container = rqtest::makeTape(QStringLiteral("Theirs"), 0);
+    ours.delegate.container = rqtest::makeTape(QStringLiteral("Ours"));
+    theirs.delegate.container = rqtest::makeTape(QStringLiteral("Theirs"));
     sameContainer.delegate.container = ours.delegate.container;
     ours.selectNow({0});
     theirs.selectNow({3});

@@ -19,7 +19,8 @@
 MultiVideoClipViewController::MultiVideoClipViewController(QObject* parent) : VideoClipViewController(parent)
 {
     m_prefObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        PrefsValue::DidChangeNotification, [this](const platform::Notification& notice) { prefDidChange(notice); });
+        PrefsValue::DidChangeNotification,
+        [this](const platform::Notification& notice) { prefDidChange(notice); });
     initializeUI();
 }
 
@@ -82,8 +83,9 @@ void MultiVideoClipViewController::createAvailableControllersIfNeeded(size_t cou
 
 void MultiVideoClipViewController::outlineSelectionHasChanged()
 {
-    const RQVideoClipContainerList containers =
-        clipContainerHolder() ? clipContainerHolder()->selectedVideoClipContainers() : RQVideoClipContainerList();
+    const RQVideoClipContainerList containers = clipContainerHolder()
+                                                    ? clipContainerHolder()->selectedVideoClipContainers()
+                                                    : RQVideoClipContainerList();
     const size_t n = containers.size();
     while (m_active.size() > n) {
         SingleContainerVideoClipViewController* section = m_active.back();
@@ -149,7 +151,8 @@ void MultiVideoClipViewController::viewWillBeSwappedIn()
     slider->setValue(Prefs::sharedPrefs().displayClipImageSize().width());
     // The slider reaches the controller while it is shown.
     QObject::disconnect(m_sliderConnection);
-    m_sliderConnection = connect(slider, &QSlider::valueChanged, this, [this, slider] { imageSizeSliderChanged(slider); });
+    m_sliderConnection =
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { imageSizeSliderChanged(slider); });
 }
 
 void MultiVideoClipViewController::viewWillBeSwappedOut()
@@ -159,7 +162,8 @@ void MultiVideoClipViewController::viewWillBeSwappedOut()
         section->setClipContainer(nullptr);
 }
 
-void MultiVideoClipViewController::takeSelectionFromController(SingleContainerVideoClipViewController* section)
+void MultiVideoClipViewController::takeSelectionFromController(
+    SingleContainerVideoClipViewController* section)
 {
     if (RQClipContainerHolder* holder = clipContainerHolder())
         holder->setSelectedVideoClips(section->selectedVideoClips(), this);

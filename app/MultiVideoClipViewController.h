@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include <QScrollArea>
 #include "app/MultiVideoClipView.h"
+#include <QScrollArea>
 class SingleContainerVideoClipViewController;
 
 // The clip browser: one section (title line and clip matrix) per container

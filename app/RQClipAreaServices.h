@@ -26,7 +26,8 @@ struct RQClipAreaServices {
 
     // The movie viewer on the selected clips of the container (Return or a
     // double click in the clip browser).
-    std::function<void(const RQVideoClipList& clips, const RQVideoClipContainerPtr& container)> openMovieViewer;
+    std::function<void(const RQVideoClipList& clips, const RQVideoClipContainerPtr& container)>
+        openMovieViewer;
     // Selects a tape or group alone in the outline (a double click in the tape table).
     std::function<void(const platform::ObjectPtr& item)> selectItemInOutline;
     // Shows the clip's DV file / compressed preview in the file manager.

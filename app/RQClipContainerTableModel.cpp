@@ -26,8 +26,10 @@ QString RQClipContainerTableModel::valueForKey(const RQVideoClipContainerPtr& co
     using Getter = std::function<QString(RQVideoClipContainer&)>;
     static const std::map<QString, Getter> getters{
         {QStringLiteral("name"), [](RQVideoClipContainer& c) { return c.name(); }},
-        {QStringLiteral("containerDescription"), [](RQVideoClipContainer& c) { return c.containerDescription(); }},
-        {QStringLiteral("numberOfClipsString"), [](RQVideoClipContainer& c) { return c.numberOfClipsString(); }},
+        {QStringLiteral("containerDescription"),
+         [](RQVideoClipContainer& c) { return c.containerDescription(); }},
+        {QStringLiteral("numberOfClipsString"),
+         [](RQVideoClipContainer& c) { return c.numberOfClipsString(); }},
         {QStringLiteral("totalLengthOfAllClipsString"),
          [](RQVideoClipContainer& c) { return c.totalLengthOfAllClipsString(); }},
         {QStringLiteral("numberOfCompressedClipsString"),

@@ -32,8 +32,8 @@ QSizeF RQClipMatrixLayout::matrixSize() const
 
 QRectF RQClipMatrixLayout::cellFrame(int row, int column) const
 {
-    return {column * (m_cellSize.width() + m_spacing.width()), row * (m_cellSize.height() + m_spacing.height()),
-            m_cellSize.width(), m_cellSize.height()};
+    return {column * (m_cellSize.width() + m_spacing.width()),
+            row * (m_cellSize.height() + m_spacing.height()), m_cellSize.width(), m_cellSize.height()};
 }
 
 QRectF RQClipMatrixLayout::cellFrame(int index) const

@@ -14,7 +14,8 @@ class RQContainerTableClipViewController : public RQClipViewController {
     Q_OBJECT
 
 public:
-    RQContainerTableClipViewController(std::vector<RQClipContainerTableModel::Column> columns, QObject* parent);
+    RQContainerTableClipViewController(std::vector<RQClipContainerTableModel::Column> columns,
+                                       QObject* parent);
     ~RQContainerTableClipViewController() override;
 
     QWidget* clipViewForDisplay() override;

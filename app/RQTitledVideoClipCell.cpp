@@ -79,16 +79,29 @@ void RQTitledVideoClipCell::initialize()
 {
     static const bool registered = [] {
         platform::UserDefaults::standardUserDefaults().registerDefaults(
-            {{PrefsKey::ClipOverlayMask, QVariantList{PrefsValue::DVCompressedBadge, PrefsValue::KeywordCountBadge}}});
+            {{PrefsKey::ClipOverlayMask,
+              QVariantList{PrefsValue::DVCompressedBadge, PrefsValue::KeywordCountBadge}}});
         return true;
     }();
     (void)registered;
 }
 
-const QImage& RQTitledVideoClipCell::dvBadgeImage() { return badge("dv_badge"); }
-const QImage& RQTitledVideoClipCell::dvCapturedBadgeImage() { return badge("dv_captured_badge"); }
-const QImage& RQTitledVideoClipCell::compressedBadgeImage() { return badge("compressed_badge"); }
-const QImage& RQTitledVideoClipCell::keywordsSmallBadgeImage() { return badge("keyword_badge_sm"); }
+const QImage& RQTitledVideoClipCell::dvBadgeImage()
+{
+    return badge("dv_badge");
+}
+const QImage& RQTitledVideoClipCell::dvCapturedBadgeImage()
+{
+    return badge("dv_captured_badge");
+}
+const QImage& RQTitledVideoClipCell::compressedBadgeImage()
+{
+    return badge("compressed_badge");
+}
+const QImage& RQTitledVideoClipCell::keywordsSmallBadgeImage()
+{
+    return badge("keyword_badge_sm");
+}
 
 void RQTitledVideoClipCell::recheckBadgeVisibilityUserDefaults()
 {
@@ -121,8 +134,8 @@ int RQTitledVideoClipCell::clampedKeywordRows(qint64 stored)
 
 int RQTitledVideoClipCell::numberOfKeywordRows()
 {
-    static const int rows = clampedKeywordRows(
-        platform::UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("VideoClipNumberOfKeywordRows")));
+    static const int rows = clampedKeywordRows(platform::UserDefaults::standardUserDefaults().integerForKey(
+        QStringLiteral("VideoClipNumberOfKeywordRows")));
     return rows;
 }
 
@@ -138,9 +151,9 @@ std::pair<QColor, QColor> RQTitledVideoClipCell::gradientColors(const QColor& se
     const QColor base = selection.toRgb();
     float hue, saturation, value, alpha;
     base.getHsvF(&hue, &saturation, &value, &alpha);
-    const QColor light = QColor::fromHsvF(hue, std::max(0.0f, saturation - 0.12f), std::min(1.0f, value + 0.3f),
-                                          alpha)
-                             .toRgb();
+    const QColor light =
+        QColor::fromHsvF(hue, std::max(0.0f, saturation - 0.12f), std::min(1.0f, value + 0.3f), alpha)
+            .toRgb();
     return {light, base};
 }
 
@@ -260,6 +273,7 @@ void RQTitledVideoClipCell::drawDetails(QPainter& painter, const QRectF& frame, 
     const QString description =
         clip.hasClipDescription() ? clip.clipDescription() : platform::tr("No description yet");
     painter.setPen(isHighlighted() ? textColor : QColor(Qt::darkGray));
-    painter.drawText(QRectF(labelX, descriptionTop, frame.width() - 12.0 - box.width() - 5.0, descriptionHeight),
-                     wrapped, description);
+    painter.drawText(
+        QRectF(labelX, descriptionTop, frame.width() - 12.0 - box.width() - 5.0, descriptionHeight), wrapped,
+        description);
 }

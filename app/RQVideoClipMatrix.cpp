@@ -354,11 +354,21 @@ void RQVideoClipMatrix::keyPressEvent(QKeyEvent* event)
     int target = -1;
     if (selected >= 0) {
         switch (event->key()) {
-        case Qt::Key_Left: target = column > 0 ? selected - 1 : -1; break;
-        case Qt::Key_Right: target = column < lastColumn ? selected + 1 : -1; break;
-        case Qt::Key_Up: target = row > 0 ? selected - numberOfColumns() : -1; break;
-        case Qt::Key_Down: target = row < numberOfRows() - 1 ? selected + numberOfColumns() : -1; break;
-        default: QWidget::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            target = column > 0 ? selected - 1 : -1;
+            break;
+        case Qt::Key_Right:
+            target = column < lastColumn ? selected + 1 : -1;
+            break;
+        case Qt::Key_Up:
+            target = row > 0 ? selected - numberOfColumns() : -1;
+            break;
+        case Qt::Key_Down:
+            target = row < numberOfRows() - 1 ? selected + numberOfColumns() : -1;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
         }
     } else if (event->key() >= Qt::Key_Left && event->key() <= Qt::Key_Down) {
         target = 0;

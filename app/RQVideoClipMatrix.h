@@ -38,7 +38,10 @@ class RQVideoClipMatrix : public QWidget {
     Q_OBJECT
 
 public:
-    static QString selectionDidChangeNotification() { return QStringLiteral("RQMatrixSelectionDidChangeNotification"); }
+    static QString selectionDidChangeNotification()
+    {
+        return QStringLiteral("RQMatrixSelectionDidChangeNotification");
+    }
     static QString videoClipPasteboardType() { return QStringLiteral("VideoClipPboardType"); }
     static constexpr qreal widthAdjustLimit() { return 0.5; }
     static constexpr qreal heightAdjustLimit() { return 0.75; }

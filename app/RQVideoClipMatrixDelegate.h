@@ -21,8 +21,14 @@ public:
     // false when the delegate does not handle them.
     virtual bool handleDeleteAction(RQVideoClipMatrix* matrix) { return false; }
     // Reordering drops; false when the delegate cannot move clips.
-    virtual bool moveClipsBeforeClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip) { return false; }
-    virtual bool moveClipsAfterClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip) { return false; }
+    virtual bool moveClipsBeforeClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip)
+    {
+        return false;
+    }
+    virtual bool moveClipsAfterClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip)
+    {
+        return false;
+    }
     // The container whose clips the matrix shows; a drop is a reordering only
     // when it comes from a matrix of the same container.
     virtual RQVideoClipContainerPtr matrixContainer() const { return nullptr; }

@@ -37,7 +37,8 @@ QString sourceMarkType()
 
 QByteArray sourceMark(const RQVideoClipMatrix* matrix)
 {
-    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(matrix));
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+           QByteArray::number(quintptr(matrix));
 }
 
 } // namespace
@@ -75,7 +76,8 @@ QStringList RQVideoClipMatrix::dvFilenamesForSelectedCells() const
             files << RQClipFiles::pathToOriginalClip(*clip);
             continue;
         }
-        const QString reference = services.createRefMovieToDVClip ? services.createRefMovieToDVClip(clip) : QString();
+        const QString reference =
+            services.createRefMovieToDVClip ? services.createRefMovieToDVClip(clip) : QString();
         if (reference.isEmpty())
             services.writeConsole(
                 QStringLiteral("_dvFilenamesForSelectedCells: failed to create ref movie to our DV clip."));
@@ -99,8 +101,9 @@ QMimeData* RQVideoClipMatrix::mimeDataForSelection() const
 {
     auto* data = new QMimeData;
     const QStringList dvFiles = dvFilenamesForSelectedCells();
-    const QStringList compressed =
-        Prefs::sharedPrefs().dragCompressedClipsIfDVNotAvailable() ? compressedFilenamesForSelectedCells() : QStringList();
+    const QStringList compressed = Prefs::sharedPrefs().dragCompressedClipsIfDVNotAvailable()
+                                       ? compressedFilenamesForSelectedCells()
+                                       : QStringList();
     const QStringList& files = dvFiles.isEmpty() ? compressed : dvFiles;
     if (!files.isEmpty()) {
         QList<QUrl> urls;
@@ -183,7 +186,8 @@ bool RQVideoClipMatrix::acceptsDropFrom(const QDropEvent* event) const
     if (source == this)
         return true;
     const RQVideoClipContainerPtr ours = m_delegate ? m_delegate->matrixContainer() : nullptr;
-    const RQVideoClipContainerPtr theirs = source->delegate() ? source->delegate()->matrixContainer() : nullptr;
+    const RQVideoClipContainerPtr theirs =
+        source->delegate() ? source->delegate()->matrixContainer() : nullptr;
     return ours && ours == theirs;
 }
 
@@ -320,7 +324,8 @@ void RQVideoClipMatrix::contextMenuEvent(QContextMenuEvent* event)
 
 qreal RQVideoClipMatrix::adjustPageHeightNew(qreal proposedBottom, qreal top, qreal bottom) const
 {
-    return m_layout.adjustPageEnd(Qt::Vertical, proposedBottom, bottom - (bottom - top) * heightAdjustLimit());
+    return m_layout.adjustPageEnd(Qt::Vertical, proposedBottom,
+                                  bottom - (bottom - top) * heightAdjustLimit());
 }
 
 qreal RQVideoClipMatrix::adjustPageWidthNew(qreal proposedRight, qreal left, qreal right) const
@@ -334,7 +339,8 @@ void RQVideoClipMatrix::printToDevice(QPagedPaintDevice& device)
     // Cells are laid out in points; the device's pixels are scaled to them.
     const qreal scale = device.logicalDpiX() / 72.0;
     const qreal pageWidth = page.width() / scale, pageHeight = page.height() / scale;
-    const std::vector<qreal> columnsStarts = m_layout.pageStarts(Qt::Horizontal, pageWidth, widthAdjustLimit());
+    const std::vector<qreal> columnsStarts =
+        m_layout.pageStarts(Qt::Horizontal, pageWidth, widthAdjustLimit());
     const std::vector<qreal> rowStarts = m_layout.pageStarts(Qt::Vertical, pageHeight, heightAdjustLimit());
     const QSizeF total = m_layout.matrixSize();
     QPainter painter(&device);

@@ -6,8 +6,8 @@
 #include <QPrinter>
 #include <QWidget>
 
-std::vector<QRectF> RQViewPrinting::pages(const QSizeF& viewSize, const QSizeF& pageSize, const Adjust& adjustBottom,
-                                          qreal heightAdjustLimit)
+std::vector<QRectF> RQViewPrinting::pages(const QSizeF& viewSize, const QSizeF& pageSize,
+                                          const Adjust& adjustBottom, qreal heightAdjustLimit)
 {
     std::vector<QRectF> result;
     if (pageSize.isEmpty() || viewSize.isEmpty())

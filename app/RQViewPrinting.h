@@ -18,8 +18,8 @@ public:
     using Adjust = std::function<qreal(qreal proposedBottom, qreal top, qreal limit)>;
 
     // The page rectangles in the view's coordinates.
-    static std::vector<QRectF> pages(const QSizeF& viewSize, const QSizeF& pageSize, const Adjust& adjustBottom,
-                                     qreal heightAdjustLimit = 0.75);
+    static std::vector<QRectF> pages(const QSizeF& viewSize, const QSizeF& pageSize,
+                                     const Adjust& adjustBottom, qreal heightAdjustLimit = 0.75);
     static void renderPages(QWidget* view, QPagedPaintDevice& device, const Adjust& adjustBottom = {});
     // Asks for a printer with the print dialog, then prints.
     static void print(QWidget* view, const Adjust& adjustBottom = {});

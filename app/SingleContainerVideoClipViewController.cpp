@@ -16,7 +16,8 @@
 
 #include <algorithm>
 
-SingleContainerVideoClipViewController::SingleContainerVideoClipViewController(QObject* parent) : QObject(parent)
+SingleContainerVideoClipViewController::SingleContainerVideoClipViewController(QObject* parent)
+    : QObject(parent)
 {
     m_holderView = new QWidget;
     m_titleTF = new QLabel(m_holderView);
@@ -41,10 +42,8 @@ void SingleContainerVideoClipViewController::initializeUI()
     connect(m_imageMatrix, &RQVideoClipMatrix::doubleAction, this, [this] { clipDoubleClicked(); });
     setupClipImageMatrix();
     m_matrixObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        RQVideoClipMatrix::selectionDidChangeNotification(), [this](const platform::Notification&) {
-            matrixSelectionDidChange();
-        },
-        m_imageMatrix->noticeSender());
+        RQVideoClipMatrix::selectionDidChangeNotification(),
+        [this](const platform::Notification&) { matrixSelectionDidChange(); }, m_imageMatrix->noticeSender());
 }
 
 void SingleContainerVideoClipViewController::setupClipImageMatrix()
@@ -60,7 +59,8 @@ void SingleContainerVideoClipViewController::setCellSizeFromImageSize(QSizeF siz
 {
     const bool icon = Prefs::sharedPrefs().clipDisplayMode() == PrefsValue::IconDisplayMode;
     m_imageMatrix->setCellSize(QSizeF(size.width() + (icon ? 8.0 : 200.0), size.height() + 18.0));
-    m_imageMatrix->setDisplayTypeOfAllCells(icon ? RQTitledVideoClipCell::IconType : RQTitledVideoClipCell::DetailType);
+    m_imageMatrix->setDisplayTypeOfAllCells(icon ? RQTitledVideoClipCell::IconType
+                                                 : RQTitledVideoClipCell::DetailType);
     resizeMatrixUsingClips(m_imageMatrix->videoClips(), true);
     m_imageMatrix->update();
 }
@@ -73,7 +73,8 @@ void SingleContainerVideoClipViewController::resizeMatrixUsingClips(const RQVide
     const int columns = RQClipMatrixLayout::columnsForWidth(matrix.visibleWidth(), matrix.cellSize().width());
     matrix.renewRows(RQClipMatrixLayout::rowsForCount(int(clips.size()), columns), columns);
     const bool detail = Prefs::sharedPrefs().clipDisplayMode() == PrefsValue::DetailDisplayMode;
-    matrix.setDisplayTypeOfAllCells(detail ? RQTitledVideoClipCell::DetailType : RQTitledVideoClipCell::IconType);
+    matrix.setDisplayTypeOfAllCells(detail ? RQTitledVideoClipCell::DetailType
+                                           : RQTitledVideoClipCell::IconType);
     matrix.sizeToCells();
     if (!preserveSelection)
         return;
@@ -201,7 +202,8 @@ QString SingleContainerVideoClipViewController::titleForContainer() const
     return title;
 }
 
-void SingleContainerVideoClipViewController::registerForChangeNotificationsForClips(const RQVideoClipList& clips)
+void SingleContainerVideoClipViewController::registerForChangeNotificationsForClips(
+    const RQVideoClipList& clips)
 {
     // One observer for every clip: notices are coalesced by name, so the
     // posting objects tell whether one of ours changed.
@@ -210,7 +212,8 @@ void SingleContainerVideoClipViewController::registerForChangeNotificationsForCl
     if (clips.empty())
         return;
     m_clipObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        RQNotice::VideoClipDidChange, [this](const platform::Notification& notice) { clipDidChange(notice); });
+        RQNotice::VideoClipDidChange,
+        [this](const platform::Notification& notice) { clipDidChange(notice); });
 }
 
 void SingleContainerVideoClipViewController::unregisterForChangeNotificationsForClips()
@@ -221,8 +224,11 @@ void SingleContainerVideoClipViewController::unregisterForChangeNotificationsFor
 
 void SingleContainerVideoClipViewController::clipDidChange(const platform::Notification& notice)
 {
-    const auto ours = [this](const platform::ObjectPtr& object) { return m_observedClips.count(object.get()) > 0; };
-    const bool any = ours(notice.object) || std::any_of(notice.postingObjects.begin(), notice.postingObjects.end(), ours);
+    const auto ours = [this](const platform::ObjectPtr& object) {
+        return m_observedClips.count(object.get()) > 0;
+    };
+    const bool any =
+        ours(notice.object) || std::any_of(notice.postingObjects.begin(), notice.postingObjects.end(), ours);
     if (!any)
         return;
     for (int i = 0; i < m_imageMatrix->cellCount(); ++i) {
@@ -258,9 +264,10 @@ bool SingleContainerVideoClipViewController::tryToDeleteSelectedClips()
     if (clips.empty())
         return false;
     if (m_container->confirmClipRemoval()) {
-        const int answer = RQAlertService::run(platform::tr("Are you sure you want to delete the selected clips?"),
-                                               platform::tr("You can still undo this operation if you choose OK."),
-                                               {platform::tr("OK"), platform::tr("Cancel")});
+        const int answer =
+            RQAlertService::run(platform::tr("Are you sure you want to delete the selected clips?"),
+                                platform::tr("You can still undo this operation if you choose OK."),
+                                {platform::tr("OK"), platform::tr("Cancel")});
         if (answer != RQAlertService::DefaultButton)
             return false;
     }
@@ -280,10 +287,14 @@ bool SingleContainerVideoClipViewController::keyDownInMatrix(QKeyEvent* event, R
 {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: clipDoubleClicked(); return true;
+    case Qt::Key_Enter:
+        clipDoubleClicked();
+        return true;
     case Qt::Key_Backspace:
-    case Qt::Key_Delete: return tryToDeleteSelectedClips();
-    default: return false;
+    case Qt::Key_Delete:
+        return tryToDeleteSelectedClips();
+    default:
+        return false;
     }
 }
 
@@ -294,7 +305,7 @@ bool SingleContainerVideoClipViewController::handleDeleteAction(RQVideoClipMatri
 }
 
 bool SingleContainerVideoClipViewController::moveClipsBeforeClip(const RQVideoClipList& clips,
-                                                                  const RQVideoClipPtr& clip)
+                                                                 const RQVideoClipPtr& clip)
 {
     if (!m_container)
         return false;
@@ -305,7 +316,7 @@ bool SingleContainerVideoClipViewController::moveClipsBeforeClip(const RQVideoCl
 }
 
 bool SingleContainerVideoClipViewController::moveClipsAfterClip(const RQVideoClipList& clips,
-                                                                 const RQVideoClipPtr& clip)
+                                                                const RQVideoClipPtr& clip)
 {
     if (!m_container)
         return false;

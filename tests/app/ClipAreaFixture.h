@@ -16,7 +16,8 @@
 
 namespace rqtest {
 
-inline std::shared_ptr<RQVideoClip> makeCellClip(const QString& name, QColor thumbnail = QColor(128, 128, 128))
+inline std::shared_ptr<RQVideoClip> makeCellClip(const QString& name,
+                                                 QColor thumbnail = QColor(128, 128, 128))
 {
     auto clip = RQVideoClip::create();
     clip->setName(name);
@@ -56,7 +57,8 @@ public:
     };
 
     // Gives the clip count keywords of its own.
-    void giveKeywords(const std::shared_ptr<RQVideoClip>& clip, int count, const std::shared_ptr<KeywordOwner>& self)
+    void giveKeywords(const std::shared_ptr<RQVideoClip>& clip, int count,
+                      const std::shared_ptr<KeywordOwner>& self)
     {
         clip->setVideoSource(self);
         for (int i = 0; i < count; ++i) {
@@ -79,7 +81,10 @@ public:
         const auto it = m_keywords.find(id);
         return it == m_keywords.end() ? nullptr : it->second;
     }
-    std::shared_ptr<RQClipKeyword> keywordForName(const QString& name) override { return keywordForUniqueId(name); }
+    std::shared_ptr<RQClipKeyword> keywordForName(const QString& name) override
+    {
+        return keywordForUniqueId(name);
+    }
     std::vector<std::shared_ptr<RQClipKeyword>> allKeywordsFlattened() override { return {}; }
 
     std::shared_ptr<KeywordOwner> shared_from_this() { return m_self.lock(); }

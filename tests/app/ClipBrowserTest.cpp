@@ -48,15 +48,20 @@ struct Browser {
         rqtest::endPass();
     }
 
-    SingleContainerVideoClipViewController* section(size_t i) const { return controller.activeSections().at(i); }
+    SingleContainerVideoClipViewController* section(size_t i) const
+    {
+        return controller.activeSections().at(i);
+    }
     RQVideoClipMatrix* matrix(size_t i) const { return section(i)->imageMatrix(); }
 
     void click(size_t sectionIndex, int cell)
     {
         RQVideoClipMatrix* m = matrix(sectionIndex);
         const QPointF at = m->layout().cellFrame(cell).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, m->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-        QMouseEvent release(QEvent::MouseButtonRelease, at, m->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QMouseEvent press(QEvent::MouseButtonPress, at, m->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          {});
+        QMouseEvent release(QEvent::MouseButtonRelease, at, m->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            {});
         QCoreApplication::sendEvent(m, &press);
         QCoreApplication::sendEvent(m, &release);
         QTest::qWait(150);
@@ -110,7 +115,8 @@ TEST(ClipBrowser, OneSharedSelectionAndOneNoticeAcrossSections)
     EXPECT_EQ(b.section(0)->titleTF()->text(), QStringLiteral("Tape 1 (3 clips - 0 filtered)"));
     ASSERT_FALSE(b.holder.reports.empty());
     for (const RQVideoClipList& report : b.holder.reports)
-        EXPECT_EQ(report, RQVideoClipList{b.tapes[1]->displayClips()[2]}) << "no report of the cleared section";
+        EXPECT_EQ(report, RQVideoClipList{b.tapes[1]->displayClips()[2]})
+            << "no report of the cleared section";
     EXPECT_EQ(b.controller.selectedVideoClips(), RQVideoClipList{b.tapes[1]->displayClips()[2]});
 
     EXPECT_TRUE(b.controller.selectVideoClips({b.tapes[0]->displayClips()[0]}, b.tapes[0]));
@@ -165,7 +171,8 @@ TEST(ClipBrowser, DeletingFollowsTheContainersRules)
     alerts->answerNext(RQAlertService::AlternateButton); // "Cancel"
     QCoreApplication::sendEvent(b.matrix(0), &del);
     ASSERT_EQ(alerts->alerts().size(), 1u);
-    EXPECT_EQ(alerts->alerts()[0].title, QStringLiteral("Are you sure you want to delete the selected clips?"));
+    EXPECT_EQ(alerts->alerts()[0].title,
+              QStringLiteral("Are you sure you want to delete the selected clips?"));
     EXPECT_EQ(alerts->alerts()[0].buttons, (QStringList{"OK", "Cancel"}));
     EXPECT_EQ(b.tapes[0]->allClips().size(), 3u);
 
@@ -181,7 +188,7 @@ TEST(ClipBrowser, ReturnOpensTheMovieViewerOnTheSelection)
     RQVideoClipList opened;
     RQVideoClipContainerPtr in;
     RQClipAreaServices::shared().openMovieViewer = [&](const RQVideoClipList& clips,
-                                                      const RQVideoClipContainerPtr& container) {
+                                                       const RQVideoClipContainerPtr& container) {
         opened = clips;
         in = container;
     };

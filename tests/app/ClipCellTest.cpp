@@ -53,8 +53,9 @@ TEST_F(ClipCell, GradientColoursFromTheSelectionColour)
         const auto [light, base] = RQTitledVideoClipCell::gradientColors(c.base);
         EXPECT_NEAR(light.hsvSaturationF(), c.lightSaturation, 0.01);
         EXPECT_NEAR(light.valueF(), c.lightValue, 0.01);
-        if (c.lightSaturation > 0)
+        if (c.lightSaturation > 0) {
             EXPECT_NEAR(light.hsvHueF(), c.base.hsvHueF(), 0.01);
+        }
         EXPECT_TRUE(near(base, c.base, 1));
     }
 }
@@ -69,9 +70,12 @@ TEST_F(ClipCell, SelectedCellIsDrawnOverTheGradient)
 
     cell.setHighlighted(true);
     const QImage selected = drawCell(cell);
-    const auto [light, base] = RQTitledVideoClipCell::gradientColors(QWidget().palette().color(QPalette::Highlight));
-    EXPECT_TRUE(near(QColor(selected.pixel(2, 2)), light)) << QColor(selected.pixel(2, 2)).name().toStdString();
-    EXPECT_TRUE(near(QColor(selected.pixel(2, 105)), base)) << QColor(selected.pixel(2, 105)).name().toStdString();
+    const auto [light, base] =
+        RQTitledVideoClipCell::gradientColors(QWidget().palette().color(QPalette::Highlight));
+    EXPECT_TRUE(near(QColor(selected.pixel(2, 2)), light))
+        << QColor(selected.pixel(2, 2)).name().toStdString();
+    EXPECT_TRUE(near(QColor(selected.pixel(2, 105)), base))
+        << QColor(selected.pixel(2, 105)).name().toStdString();
     EXPECT_FALSE(near(light, base));
     // Nothing is drawn outside the frame.
     EXPECT_EQ(QColor(selected.pixel(132, 50)), QColor(Qt::white));

@@ -11,13 +11,13 @@ TEST(ClipMatrixLayout, ColumnsAndRows)
         int clips, columns, rows;
     };
     const Case cases[] = {
-        {640, 128, 10, 5, 2},  // exact fit
-        {767, 128, 10, 5, 2},  // less than one more cell: unchanged
-        {768, 128, 10, 6, 2},  // a whole cell more: one more column
-        {100, 128, 3, 1, 3},   // narrower than one cell: one column
-        {0, 128, 0, 1, 0},     // nothing visible, no clips
-        {1000, 128, 7, 7, 1},  // more room than clips: columns still by width
-        {1000, 0, 4, 1, 4},    // no cell width
+        {640, 128, 10, 5, 2}, // exact fit
+        {767, 128, 10, 5, 2}, // less than one more cell: unchanged
+        {768, 128, 10, 6, 2}, // a whole cell more: one more column
+        {100, 128, 3, 1, 3},  // narrower than one cell: one column
+        {0, 128, 0, 1, 0},    // nothing visible, no clips
+        {1000, 128, 7, 7, 1}, // more room than clips: columns still by width
+        {1000, 0, 4, 1, 4},   // no cell width
     };
     for (const Case& c : cases) {
         const int columns = RQClipMatrixLayout::columnsForWidth(c.visibleWidth, c.cellWidth);
@@ -36,9 +36,9 @@ TEST(ClipMatrixLayout, HitTestingWithSpacing)
         int index;
     };
     const Case cases[] = {
-        {{0, 0}, 0},        {{99.9, 49.9}, 0}, {{100, 10}, -1},  // spacing after column 0
-        {{103.9, 10}, -1},  {{104, 10}, 1},    {{250, 30}, 2},   {{10, 52}, -1},  // spacing between rows
-        {{10, 54}, 3},      {{307, 103}, 5},   {{308, 60}, -1},  {{10, 104}, -1}, // right of and below the grid
+        {{0, 0}, 0},       {{99.9, 49.9}, 0}, {{100, 10}, -1},                  // spacing after column 0
+        {{103.9, 10}, -1}, {{104, 10}, 1},    {{250, 30}, 2},  {{10, 52}, -1},  // spacing between rows
+        {{10, 54}, 3},     {{307, 103}, 5},   {{308, 60}, -1}, {{10, 104}, -1}, // right of and below the grid
         {{-1, 10}, -1},
     };
     for (const Case& c : cases)

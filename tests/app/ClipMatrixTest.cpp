@@ -88,7 +88,8 @@ struct MatrixFixture {
 
     QPoint centre(int index) const { return matrix->layout().cellFrame(index).center().toPoint(); }
 
-    void send(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButtons buttons = {})
+    void send(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = {},
+              Qt::MouseButtons buttons = {})
     {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, QPointF(at), matrix->mapToGlobal(QPointF(at)), button, buttons, modifiers);
@@ -187,8 +188,7 @@ TEST(ClipMatrixSelection, DragStartsBeyondTenPointsWithoutModifiers)
         Qt::KeyboardModifiers modifiers;
         int drags;
     };
-    const Case cases[] = {
-        {10, {}, 0}, {11, {}, 1}, {30, Qt::ShiftModifier, 0}, {30, Qt::ControlModifier, 0}};
+    const Case cases[] = {{10, {}, 0}, {11, {}, 1}, {30, Qt::ShiftModifier, 0}, {30, Qt::ControlModifier, 0}};
     for (const Case& c : cases) {
         MatrixFixture f;
         const QPoint from = f.centre(2);
@@ -257,7 +257,10 @@ TEST(ClipMatrixLayoutChanges, WidthChangesReflowOnlyAcrossAWholeCell)
     EXPECT_EQ(f.matrix->y(), 0) << "a negative origin becomes 0";
     EXPECT_EQ(f.matrix->selectedVideoClips(), f.clipsAt({5, 9}));
     EXPECT_EQ(f.matrix->videoClips(), f.clips);
-    EXPECT_EQ(f.matrix->size(), QSize(5 * 128, 2 * 108)) << f.matrix->width() << "x" << f.matrix->height() << " cell " << f.matrix->cellSize().width() << " spacing " << f.matrix->layout().spacing().width() << " matrixsize " << f.matrix->layout().matrixSize().width();
+    EXPECT_EQ(f.matrix->size(), QSize(5 * 128, 2 * 108))
+        << f.matrix->width() << "x" << f.matrix->height() << " cell " << f.matrix->cellSize().width()
+        << " spacing " << f.matrix->layout().spacing().width() << " matrixsize "
+        << f.matrix->layout().matrixSize().width();
 
     f.area.resize(60, 600);
     f.matrix->possiblyResizeMatrixUsingClips(f.clips, true);
@@ -316,7 +319,8 @@ TEST(ClipMatrixDrop, ReorderingInsideTheMatrix)
     const QPoint left = (cell1.topLeft() + QPointF(10, 50)).toPoint();
     EXPECT_TRUE(sendDragMove(f.matrix, data.get(), left));
     EXPECT_EQ(f.matrix->dragSide(), -1);
-    EXPECT_EQ(f.matrix->lastDropLineRect(), QRectF(cell1.left() - 2, cell1.top() + 10, 3, cell1.height() - 20));
+    EXPECT_EQ(f.matrix->lastDropLineRect(),
+              QRectF(cell1.left() - 2, cell1.top() + 10, 3, cell1.height() - 20));
     EXPECT_TRUE(sendDrop(f.matrix, data.get(), left));
     ASSERT_EQ(f.delegate.moves.size(), 1u);
     EXPECT_EQ(std::get<0>(f.delegate.moves[0]), -1);
@@ -417,11 +421,13 @@ TEST(ClipMatrixDrag, FilesOfTheSelectedClips)
     services.console = [&](const QString& line) { console << line; };
     services.createRefMovieToDVClip = [](const RQVideoClipPtr&) { return QString(); };
     EXPECT_EQ(f.matrix->dvFilenamesForSelectedCells(), QStringList{dv});
-    EXPECT_EQ(console, QStringList{QStringLiteral("_dvFilenamesForSelectedCells: failed to create ref movie to our DV clip.")});
+    EXPECT_EQ(console, QStringList{QStringLiteral(
+                           "_dvFilenamesForSelectedCells: failed to create ref movie to our DV clip.")});
 
     services.createRefMovieToDVClip = [](const RQVideoClipPtr&) { return QStringLiteral("/tmp/ref.mov"); };
     std::unique_ptr<QMimeData> data(f.matrix->mimeDataForSelection());
-    EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(dv), QUrl::fromLocalFile(QStringLiteral("/tmp/ref.mov"))}));
+    EXPECT_EQ(data->urls(),
+              (QList<QUrl>{QUrl::fromLocalFile(dv), QUrl::fromLocalFile(QStringLiteral("/tmp/ref.mov"))}));
     services.createRefMovieToDVClip = nullptr;
     services.console = nullptr;
 }
@@ -439,9 +445,11 @@ TEST(ClipMatrixMenu, TheCellUnderThePointerBecomesTheSelection)
     QStringList titles;
     for (QAction* action : RQVideoClipMatrix::defaultMenu()->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles.join(QLatin1Char('|')),
-              QStringLiteral("Play DV Clip|Play Compressed Clip|-|Compress Clips...|-|Delete Clip|Delete Compressed "
-                             "Clip|Delete Original DV Clip|-|Reveal DV Clip in Finder|Reveal Compressed Clip in Finder"));
+    EXPECT_EQ(
+        titles.join(QLatin1Char('|')),
+        QStringLiteral(
+            "Play DV Clip|Play Compressed Clip|-|Compress Clips...|-|Delete Clip|Delete Compressed "
+            "Clip|Delete Original DV Clip|-|Reveal DV Clip in Finder|Reveal Compressed Clip in Finder"));
 }
 
 } // namespace

@@ -81,10 +81,12 @@ bool AppDelegate::catalogFormatWarningAllowsLaunch()
     if (defaults().boolForKey(viewedCatalogFormatWarningKey()) || !catalogFolderExists())
         return true;
     RQAlert alert;
-    alert.title = tr("If your catalog was created by an older version of Reelquill (older than version 2.2) it is "
-                     "strongly recommended that you back up your catalog before using this new version.");
-    alert.message = tr("The format of the catalog has changed considerably and you will not be able to use this "
-                       "catalog with a previous version of Reelquill once you continue.");
+    alert.title =
+        tr("If your catalog was created by an older version of Reelquill (older than version 2.2) it is "
+           "strongly recommended that you back up your catalog before using this new version.");
+    alert.message =
+        tr("The format of the catalog has changed considerably and you will not be able to use this "
+           "catalog with a previous version of Reelquill once you continue.");
     alert.buttons = {tr("Quit"), tr("Continue")};
     if (RQAlertService::shared().runAlert(alert) == RQAlertService::AlternateButton) {
         defaults().setBool(true, viewedCatalogFormatWarningKey());
@@ -169,8 +171,9 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
         if (capture->didCaptureClips()) {
             RQAlert alert;
             alert.title = tr("There are unsaved captured clips");
-            alert.message = tr("If you would like to save the video clips you captured then click 'Cancel' and "
-                               "save before quitting.");
+            alert.message =
+                tr("If you would like to save the video clips you captured then click 'Cancel' and "
+                   "save before quitting.");
             alert.buttons = {tr("Cancel"), tr("Quit Anyways")};
             if (RQAlertService::shared().runAlert(alert) != RQAlertService::AlternateButton) {
                 capture->showWindowAndMakeKey();
@@ -191,7 +194,7 @@ bool AppDelegate::terminate()
     m_updateTimer.stop();
     // Imports, compressions and the like end before anything is torn down;
     // their blocking calls to this thread are served while waiting.
-    RQWorkerRegistry::shared().cancelAllAndWait();
+    (m_workerRegistry ? *m_workerRegistry : RQWorkerRegistry::shared()).cancelAllAndWait();
     QCoreApplication::quit();
     return true;
 }
@@ -223,8 +226,9 @@ void AppDelegate::openFileNow(const QString& path)
     }
     RQAlert alert;
     alert.title = tr("Video clip is not in current catalog.");
-    alert.message = tr("If you are using multiple catalogs make sure you are viewing the catalog that contains the "
-                       "clip you are looking for.");
+    alert.message =
+        tr("If you are using multiple catalogs make sure you are viewing the catalog that contains the "
+           "clip you are looking for.");
     alert.buttons = {tr("OK")};
     RQAlertService::shared().runAlert(alert);
 }

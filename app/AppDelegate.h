@@ -18,6 +18,7 @@ class RQLogWindowController;
 class RQMainWindowHost;
 class RQNSLogLogger;
 class RQUpdateChecker;
+class RQWorkerRegistry;
 
 // The application's frame: runs the launch sequence, decides whether the
 // application may quit, opens clip metadata files handed over from the
@@ -32,7 +33,10 @@ public:
     using MainWindowProvider = std::function<RQMainWindowHost&()>;
 
     // The user default keys this class reads and writes itself.
-    static QString viewedCatalogFormatWarningKey() { return QStringLiteral("ViewedBackupPreV22CatalogWarning"); }
+    static QString viewedCatalogFormatWarningKey()
+    {
+        return QStringLiteral("ViewedBackupPreV22CatalogWarning");
+    }
     static QString dontAskForClipTypesKey() { return QStringLiteral("DontAskForClipTypesAtStartup"); }
     static QString includeDebugMenuKey() { return QStringLiteral("IncludeDebugMenu"); }
 
@@ -53,6 +57,8 @@ public:
     // loop. True when the application is quitting.
     bool terminate();
     bool isTerminating() const { return m_terminating; }
+    // The workers stopped at quit (the shared registry unless told otherwise).
+    void setWorkerRegistry(RQWorkerRegistry& registry) { m_workerRegistry = &registry; }
 
     // Opens a clip metadata file: shows its clip, or explains that it is not
     // in the catalog. Always true.
@@ -97,6 +103,7 @@ private:
     QMenu* menuNamed(QMenuBar* menuBar, const QString& objectName, const QString& title);
 
     MainWindowProvider m_mainWindowProvider;
+    RQWorkerRegistry* m_workerRegistry = nullptr;
     RQLogWindowController* m_logWindowController = nullptr;
     std::shared_ptr<RQNSLogLogger> m_consoleLogger;
     RQUpdateChecker* m_updateChecker = nullptr;

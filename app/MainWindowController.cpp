@@ -7,6 +7,7 @@
 #include "app/RQPlaceholderClipViewController.h"
 #include "app/RQWindowController.h"
 #include "catalog/Prefs.h"
+#include "catalog/RQKeywordHandler.h"
 #include "catalog/RQLogger.h"
 #include "catalog/RQMasterCatalog.h"
 #include "catalog/RQVideoSource.h"
@@ -142,6 +143,8 @@ void MainWindowController::nibDidLoad()
 
     setUpCatalog();
     if (m_masterCatalog->isCatalogLocationAvailable()) {
+        // The catalog's keyword store, which its clips and the keyword pane use.
+        RQKeywordHandler::sharedKeywordHandlerForMasterCatalog(m_masterCatalog);
         try {
             m_masterCatalog->readFromFilesystem();
             m_masterCatalog->registerForWorkspaceNotifications();
@@ -150,8 +153,9 @@ void MainWindowController::nibDidLoad()
                                    .arg(QString::fromUtf8(error.what())));
         }
         if (m_masterCatalog->isUsingSampleCatalog())
-            m_window->setWindowTitle(tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
-                                        "create your own catalog]"));
+            m_window->setWindowTitle(
+                tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
+                   "create your own catalog]"));
         observeModelNotices();
 
         RQAppComponents& components = RQAppComponents::shared();

@@ -13,10 +13,10 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QString>
 #include <QToolButton>
 #include <QVariantMap>
 
@@ -28,6 +28,7 @@ class RQClipGroup;
 class RQMasterCatalog;
 class RQNonTapeClipGroup;
 class RQOutline;
+class RQSmartClipGroup;
 class RQVideoSource;
 class RQVideoSourceGroup;
 class RQVideoTape;
@@ -74,7 +75,7 @@ public:
     std::shared_ptr<RQVideoSource> selectedVideoSource() const;
     // Catalog-wide groups included.
     std::shared_ptr<RQClipGroup> selectedClipGroup() const;
-    RQVideoClipContainerPtr selectedSmartClipGroup() const;
+    std::shared_ptr<RQSmartClipGroup> selectedSmartClipGroup() const;
     std::shared_ptr<RQNonTapeClipGroup> selectedNonTapeClipGroup() const;
     std::shared_ptr<RQVideoSourceGroup> selectedVideoSourceGroup() const;
     std::shared_ptr<RQVideoSource> selectedVideoSourceOrVideoSourceOfSelectedClipGroup() const;
@@ -97,7 +98,8 @@ public:
     void updateClipViewWithNewClipContainer();
     void updateClipView();
     void openMovieViewerForVideoClips(const RQVideoClipList& clips, const RQVideoClipContainerPtr& container);
-    void closeMovieViewerAndSelectClips(const RQVideoClipList& clips, const RQVideoClipContainerPtr& container);
+    void closeMovieViewerAndSelectClips(const RQVideoClipList& clips,
+                                        const RQVideoClipContainerPtr& container);
     RQClipViewController* currentClipViewController() const { return m_currentClipViewController; }
 
     // --- Clip metadata files (the dictionary read from one)
@@ -152,7 +154,10 @@ public:
     void setOutlets(const Outlets& outlets);
 
     // The object of the RQSelectionDidChangeNotification this window posts.
-    static QString selectionDidChangeNotification() { return QStringLiteral("RQSelectionDidChangeNotification"); }
+    static QString selectionDidChangeNotification()
+    {
+        return QStringLiteral("RQSelectionDidChangeNotification");
+    }
     platform::ObjectPtr selectionNoticeSender() const { return m_selectionNoticeSender; }
     // The main window is the application's main window: it, or a panel or
     // sheet in front of it, is active.
@@ -194,7 +199,9 @@ private:
     int findRowForOutlineItem(const platform::ObjectPtr& item);
     std::vector<platform::ObjectPtr> ancestorsOf(const platform::ObjectPtr& item) const;
     void selectOutlineRowAlone(int row);
-    RQVideoClipPtr findVideoClipForMetadataDict(const QVariantMap& metadata) const;
+    // The clip the dictionary names, and the tape it was found in.
+    RQVideoClipPtr findVideoClipForMetadataDict(const QVariantMap& metadata,
+                                                std::shared_ptr<RQVideoSource>* inTape = nullptr) const;
 
     QPointer<QMainWindow> m_window;
     std::unique_ptr<RQOutline> m_outline;

@@ -10,6 +10,7 @@
 #include "catalog/RQClipGroup.h"
 #include "catalog/RQMasterCatalog.h"
 #include "catalog/RQNonTapeClipGroup.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoSource.h"
 #include "catalog/RQVideoSourceGroup.h"
@@ -35,12 +36,6 @@ template <class T> std::shared_ptr<T> as(const ObjectPtr& item)
 ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 {
     return std::dynamic_pointer_cast<platform::Object>(container);
-}
-
-// Smart groups are told apart by the kind of data they drag.
-bool isSmartGroup(const RQVideoClipContainerPtr& container)
-{
-    return container && container->draggingPasteboardType() == QLatin1String("smart clip group pasteboard type");
 }
 
 QString changeTypeOf(const platform::Notification& notice)
@@ -108,10 +103,9 @@ std::shared_ptr<RQClipGroup> MainWindowController::selectedClipGroup() const
     return as<RQClipGroup>(singleSelectedObjectInOutline());
 }
 
-RQVideoClipContainerPtr MainWindowController::selectedSmartClipGroup() const
+std::shared_ptr<RQSmartClipGroup> MainWindowController::selectedSmartClipGroup() const
 {
-    auto container = as<RQVideoClipContainer>(singleSelectedObjectInOutline());
-    return isSmartGroup(container) ? container : nullptr;
+    return as<RQSmartClipGroup>(singleSelectedObjectInOutline());
 }
 
 std::shared_ptr<RQNonTapeClipGroup> MainWindowController::selectedNonTapeClipGroup() const
@@ -124,7 +118,8 @@ std::shared_ptr<RQVideoSourceGroup> MainWindowController::selectedVideoSourceGro
     return as<RQVideoSourceGroup>(singleSelectedObjectInOutline());
 }
 
-std::shared_ptr<RQVideoSource> MainWindowController::selectedVideoSourceOrVideoSourceOfSelectedClipGroup() const
+std::shared_ptr<RQVideoSource>
+MainWindowController::selectedVideoSourceOrVideoSourceOfSelectedClipGroup() const
 {
     if (auto tape = selectedVideoSource())
         return tape;
@@ -235,7 +230,8 @@ int MainWindowController::findRowForOutlineItem(const ObjectPtr& item)
     };
     const auto container = as<RQVideoClipContainer>(item);
     const auto& topLevelGroups = m_masterCatalog->nonTapeClipGroups();
-    if (container && std::find(topLevelGroups.begin(), topLevelGroups.end(), container) != topLevelGroups.end()) {
+    if (container &&
+        std::find(topLevelGroups.begin(), topLevelGroups.end(), container) != topLevelGroups.end()) {
         expandIfClosed(RQOutlineTopLevelItem::groups());
     } else if (auto tape = as<RQVideoSource>(item)) {
         auto group = m_masterCatalog->videoSourceGroupContainingVideoSource(tape);
@@ -350,7 +346,8 @@ void MainWindowController::updateClipView()
         m_currentClipViewController->outlineSelectionContentsHaveChanged();
 }
 
-void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList&, const RQVideoClipContainerPtr&)
+void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList&,
+                                                        const RQVideoClipContainerPtr&)
 {
     setupClipViewController(m_movieViewerClipViewController.get());
 }
@@ -366,7 +363,8 @@ void MainWindowController::closeMovieViewerAndSelectClips(const RQVideoClipList&
 
 // --- Clip selection and the inspector
 
-void MainWindowController::setSelectedVideoClips(const RQVideoClipList& clips, RQClipViewController* controller)
+void MainWindowController::setSelectedVideoClips(const RQVideoClipList& clips,
+                                                 RQClipViewController* controller)
 {
     if (controller && controller == m_currentClipViewController) {
         m_selectedVideoClips = clips;
@@ -379,7 +377,8 @@ void MainWindowController::setSelectedVideoClips(const RQVideoClipList& clips, R
 void MainWindowController::resetSelectedVideoClips()
 {
     m_selectedVideoClips.clear();
-    platform::NotificationCenter::defaultCenter().post(selectionDidChangeNotification(), m_selectionNoticeSender);
+    platform::NotificationCenter::defaultCenter().post(selectionDidChangeNotification(),
+                                                       m_selectionNoticeSender);
     updateInspector();
 }
 
@@ -401,7 +400,7 @@ std::vector<ObjectPtr> MainWindowController::objectsToInspect() const
         return fromController;
     if (!m_selectedVideoClips.empty())
         return std::vector<ObjectPtr>(m_selectedVideoClips.begin(), m_selectedVideoClips.end());
-    const ObjectPtr single[] = {selectedClipGroup(), selectedVideoSource(), asObject(selectedSmartClipGroup()),
+    const ObjectPtr single[] = {selectedClipGroup(), selectedVideoSource(), selectedSmartClipGroup(),
                                 selectedVideoSourceGroup()};
     for (const ObjectPtr& object : single) {
         if (object)
@@ -415,10 +414,12 @@ std::vector<ObjectPtr> MainWindowController::objectsToInspect() const
 void MainWindowController::observeModelNotices()
 {
     auto& center = platform::NotificationCenter::defaultCenter();
-    const auto observe = [&](const QString& name, void (MainWindowController::*reaction)(const platform::Notification&),
+    const auto observe = [&](const QString& name,
+                             void (MainWindowController::*reaction)(const platform::Notification&),
                              const ObjectPtr& object = nullptr) {
         m_observers.push_back(center.addObserver(
-            name, [this, reaction](const platform::Notification& notice) { (this->*reaction)(notice); }, object));
+            name, [this, reaction](const platform::Notification& notice) { (this->*reaction)(notice); },
+            object));
     };
     observe(RQNotice::MasterCatalogDidChange, &MainWindowController::masterCatalogDidChange, m_masterCatalog);
     m_observers.push_back(center.addObserver(
@@ -482,8 +483,8 @@ void MainWindowController::clipGroupDidChange(const platform::Notification& noti
         reloadOutline();
         return;
     }
-    const bool clipsChanged = type == RQChangeType::ClipGroupVideoClipAdded ||
-                              type == RQChangeType::ClipGroupVideoClipRemoved;
+    const bool clipsChanged =
+        type == RQChangeType::ClipGroupVideoClipAdded || type == RQChangeType::ClipGroupVideoClipRemoved;
     const auto selected = selectedClipGroup();
     for (const ObjectPtr& group : sendersOf(notice)) {
         if (clipsChanged) {
@@ -497,7 +498,7 @@ void MainWindowController::clipGroupDidChange(const platform::Notification& noti
 
 void MainWindowController::smartClipGroupDidChange(const platform::Notification& notice)
 {
-    const auto selected = asObject(selectedSmartClipGroup());
+    const auto selected = selectedSmartClipGroup();
     for (const ObjectPtr& group : sendersOf(notice)) {
         if (selected && group == selected && changeTypeOf(notice) == RQChangeType::SmartClipGroupSetNewClips)
             updateClipView();
@@ -508,8 +509,8 @@ void MainWindowController::smartClipGroupDidChange(const platform::Notification&
 void MainWindowController::nonTapeClipGroupDidChange(const platform::Notification& notice)
 {
     const QString type = changeTypeOf(notice);
-    const bool clipsChanged = type == RQChangeType::ClipGroupVideoClipAdded ||
-                              type == RQChangeType::ClipGroupVideoClipRemoved;
+    const bool clipsChanged =
+        type == RQChangeType::ClipGroupVideoClipAdded || type == RQChangeType::ClipGroupVideoClipRemoved;
     const auto selected = selectedNonTapeClipGroup();
     for (const ObjectPtr& group : sendersOf(notice)) {
         if (clipsChanged) {
@@ -523,12 +524,15 @@ void MainWindowController::nonTapeClipGroupDidChange(const platform::Notificatio
 
 // --- Clip metadata files
 
-RQVideoClipPtr MainWindowController::findVideoClipForMetadataDict(const QVariantMap& metadata) const
+RQVideoClipPtr
+MainWindowController::findVideoClipForMetadataDict(const QVariantMap& metadata,
+                                                   std::shared_ptr<RQVideoSource>* inTape) const
 {
     const QVariant tapeKey = metadata.value(QStringLiteral("videoTapeUniqueKey"));
     const QVariant clipKey = metadata.value(QStringLiteral("uniqueKey"));
-    if (!m_masterCatalog || tapeKey.typeId() != QMetaType::QString || clipKey.typeId() != QMetaType::QString ||
-        tapeKey.toString().isEmpty() || clipKey.toString().isEmpty())
+    if (!m_masterCatalog || tapeKey.typeId() != QMetaType::QString ||
+        clipKey.typeId() != QMetaType::QString || tapeKey.toString().isEmpty() ||
+        clipKey.toString().isEmpty())
         return nullptr;
     RQVideoClipPtr found;
     for (const auto& tape : m_masterCatalog->videoSources()) {
@@ -539,6 +543,8 @@ RQVideoClipPtr MainWindowController::findVideoClipForMetadataDict(const QVariant
             if (clip->globallyUniqueId() == clipKey.toString()) {
                 found = clip;
                 inThisTape = true;
+                if (inTape)
+                    *inTape = tape;
             }
         }
         if (!inThisTape && !found)
@@ -554,11 +560,9 @@ bool MainWindowController::clipForClipMetadataIsInCatalog(const QVariantMap& met
 
 void MainWindowController::displayClipForClipMetadata(const QVariantMap& metadata)
 {
-    const RQVideoClipPtr clip = findVideoClipForMetadataDict(metadata);
-    if (!clip)
-        return;
-    const auto tape = std::dynamic_pointer_cast<RQVideoSource>(clip->videoSource());
-    if (!tape)
+    std::shared_ptr<RQVideoSource> tape;
+    const RQVideoClipPtr clip = findVideoClipForMetadataDict(metadata, &tape);
+    if (!clip || !tape)
         return;
     selectItemInOutline(tape);
     if (m_currentClipViewController)

@@ -4,6 +4,7 @@
 #include "platform/Localization.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -19,11 +20,20 @@ using platform::tr;
 
 namespace {
 
+// A pane in the colour of a list's background, framed like one.
+void makeListPane(QFrame* pane)
+{
+    pane->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    pane->setBackgroundRole(QPalette::Base);
+    pane->setAutoFillBackground(true);
+}
+
 QWidget* bottomBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
+    bar->setFixedHeight(28);
     return bar;
 }
 
@@ -32,8 +42,11 @@ void addStandardMenus(QMenuBar* menuBar, MainWindowController::Outlets& outlets)
     const struct {
         const char* name;
         const char* title;
-    } menus[] = {{"fileMenu", "&File"}, {"editMenu", "&Edit"}, {"viewMenu", "&View"},
-                 {"windowMenu", "&Window"}, {"helpMenu", "&Help"}};
+    } menus[] = {{"fileMenu", "&File"},
+                 {"editMenu", "&Edit"},
+                 {"viewMenu", "&View"},
+                 {"windowMenu", "&Window"},
+                 {"helpMenu", "&Help"}};
     for (const auto& entry : menus) {
         QMenu* menu = menuBar->addMenu(tr(entry.title));
         menu->setObjectName(QString::fromLatin1(entry.name));
@@ -55,7 +68,9 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
-    outlets.outlinePlace = new QWidget(left);
+    auto* outlinePlace = new QFrame(left);
+    makeListPane(outlinePlace);
+    outlets.outlinePlace = outlinePlace;
     outlets.outlinePlace->setObjectName(QStringLiteral("outlinePlace"));
     outlets.outlinePlace->setMinimumWidth(150);
     auto* placeLayout = new QVBoxLayout(outlets.outlinePlace);
@@ -65,6 +80,8 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     outlets.addPopUpButton = new QToolButton(addBar);
     outlets.addPopUpButton->setToolTip(tr("Add a tape, a group or a smart group"));
     outlets.addPopUpButton->setAutoRaise(true);
+    // The image draws its own arrow.
+    outlets.addPopUpButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     addBar->layout()->addWidget(outlets.addPopUpButton);
     static_cast<QHBoxLayout*>(addBar->layout())->addStretch();
     leftLayout->addWidget(addBar);
@@ -74,6 +91,7 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     outlets.clipSwapView = new QStackedWidget(right);
+    makeListPane(outlets.clipSwapView);
     rightLayout->addWidget(outlets.clipSwapView, 1);
     QWidget* sliderBar = bottomBar(right);
     static_cast<QHBoxLayout*>(sliderBar->layout())->addStretch();

@@ -33,7 +33,8 @@ public:
 class RQClipTypeSetting {
 public:
     virtual ~RQClipTypeSetting() = default;
-    virtual void setVideoSourcesWithoutClipTypes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes) = 0;
+    virtual void
+    setVideoSourcesWithoutClipTypes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes) = 0;
     virtual void displaySheet() = 0;
 };
 

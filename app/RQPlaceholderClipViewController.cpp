@@ -2,7 +2,10 @@
 
 #include <QLabel>
 
-RQPlaceholderClipViewController::RQPlaceholderClipViewController(QObject* parent) : RQClipViewController(parent) {}
+RQPlaceholderClipViewController::RQPlaceholderClipViewController(QObject* parent)
+    : RQClipViewController(parent)
+{
+}
 
 RQPlaceholderClipViewController::~RQPlaceholderClipViewController()
 {

@@ -2,6 +2,8 @@
 #include "app/MainWindowController.h"
 #include "app/RQClipAreaServices.h"
 #include "app/RQSingleInstance.h"
+#include "catalog/RQClipFileService.h"
+#include "media/RQClipMovies.h"
 #include "platform/Localization.h"
 
 #include <QApplication>
@@ -46,13 +48,17 @@ int main(int argc, char* argv[])
         return 0;
     instance.listen();
 
+    // The clips' files (images, previews, metadata files) and movies.
+    RQClipFileService::install();
+    RQClipMovies::install();
     RQClipAreaServices::installComponents();
     AppDelegate delegate;
-    QObject::connect(&instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
-        if (MainWindowController* controller = MainWindowController::existingSharedController())
-            controller->showWindow();
-        delegate.openFiles(paths);
-    });
+    QObject::connect(
+        &instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
+            if (MainWindowController* controller = MainWindowController::existingSharedController())
+                controller->showWindow();
+            delegate.openFiles(paths);
+        });
     delegate.applicationWillFinishLaunching();
     delegate.openFiles(files);
     QTimer::singleShot(0, &delegate, [&delegate] {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 QString RQClipFileNames::friendlyName(const QString& clipName)
 {
@@ -58,10 +59,13 @@ QString RQClipFileNames::nextAvailableFilesystemName(const QString& folder, cons
                                                      const QStringList& namesInUse, const QString& own)
 {
     const QDir dir(folder);
+    QSet<QString> taken;
+    for (const QString& name : namesInUse)
+        taken.insert(name.toCaseFolded());
     auto isFree = [&](const QString& candidate) {
         if (!own.isEmpty() && candidate == own)
             return true;
-        if (namesInUse.contains(candidate, Qt::CaseInsensitive))
+        if (taken.contains(candidate.toCaseFolded()))
             return false;
         for (const QString& file : {clipImageJPGName(candidate), clipImageTIFFName(candidate),
                                     compressedMovieName(candidate, previewExtension)}) {

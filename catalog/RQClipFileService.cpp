@@ -3,6 +3,7 @@
 #include "catalog/RQClipFiles.h"
 #include "catalog/RQClipImageFiles.h"
 #include "catalog/RQClipMetadataFile.h"
+#include "catalog/RQMasterCatalog.h"
 #include "catalog/RQMetadataManager.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoClipServices.h"
@@ -15,6 +16,9 @@ void RQClipFileService::install()
     services.files = service;
     RQVideoClipServices::install(services);
     RQTapeClipFiles::install(service);
+    RQMasterCatalog::setStartupCheck([](const std::shared_ptr<RQMasterCatalog>& catalog) {
+        RQMetadataManager::sharedMetadataManagerForMasterCatalog(catalog).checkAllClipsForMetafileExistance();
+    });
 }
 
 void RQClipFileService::clipWasRenamed(const std::shared_ptr<RQVideoClip>& clip, const QString&)

@@ -9,8 +9,8 @@
 // once; a tape rename queues the rewrites on RQMetadataManager.
 class RQClipFileService : public RQClipFileOperations, public RQTapeClipFiles {
 public:
-    // Installs one instance into both seams, keeping the clip services'
-    // other members.
+    // Installs one instance into both seams (keeping the clip services'
+    // other members) and the catalog's start-up check of metadata files.
     static void install();
 
     // --- RQClipFileOperations
@@ -33,5 +33,6 @@ public:
     void removeMetadataFile(const std::shared_ptr<RQVideoClip>& clip) override;
     void videoSourcePathWasSet(const std::shared_ptr<RQVideoClip>& clip) override;
     void deleteOriginalDVClip(const std::shared_ptr<RQVideoClip>& clip) override;
-    bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip, const QString& folder) override;
+    bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip,
+                                           const QString& folder) override;
 };

@@ -7,6 +7,7 @@
 #include "catalog/RQVideoSource.h"
 #include "catalog/ZRFileUtilities.h"
 #include "platform/FileCreationDate.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,7 +129,8 @@ QString RQClipFiles::nextAvailableFilesystemName(const RQVideoClip& clip)
     if (folder.isEmpty())
         return {};
     return RQClipFileNames::nextAvailableFilesystemName(folder, clip.name(), clip.compressedMovieExtension(),
-                                                        filesystemNamesOfOtherClips(clip), clip.filesystemName());
+                                                        filesystemNamesOfOtherClips(clip),
+                                                        clip.filesystemName());
 }
 
 void RQClipFiles::videoSourcePathWasSet(const std::shared_ptr<RQVideoClip>& clip)
@@ -147,7 +149,8 @@ void RQClipFiles::videoSourcePathWasSet(const std::shared_ptr<RQVideoClip>& clip
     const QString oldMovie = dir.filePath(RQClipFileNames::preV22CompressedMovieName(number));
     if (!number.isEmpty() && exists(oldJPG)) {
         if (!moveFile(oldJPG, clipImageJPGPath(*clip)))
-            console(QStringLiteral("Could not move clip image from '%1' to '%2'.").arg(oldJPG, clipImageJPGPath(*clip)));
+            console(QStringLiteral("Could not move clip image from '%1' to '%2'.")
+                        .arg(oldJPG, clipImageJPGPath(*clip)));
     } else if (!number.isEmpty() && exists(oldTIFF)) {
         if (!moveFile(oldTIFF, clipImageTIFFPath(*clip)))
             console(QStringLiteral("Could not move TIFF clip image from '%1' to '%2'.")
@@ -155,7 +158,8 @@ void RQClipFiles::videoSourcePathWasSet(const std::shared_ptr<RQVideoClip>& clip
     }
     if (!number.isEmpty() && exists(oldMovie)) {
         if (!moveFile(oldMovie, compressedMoviePath(*clip)))
-            console(QStringLiteral("Could not move clip movie from '%1' to '%2'.").arg(oldMovie, compressedMoviePath(*clip)));
+            console(QStringLiteral("Could not move clip movie from '%1' to '%2'.")
+                        .arg(oldMovie, compressedMoviePath(*clip)));
         clip->noteCompressedMovieFileChanged();
     }
 }
@@ -202,25 +206,30 @@ QString RQClipFiles::clipImageTIFFPath(const RQVideoClip& clip)
 
 QString RQClipFiles::compressedMoviePath(const RQVideoClip& clip)
 {
-    return withOlderFallback(clip,
-                             RQClipFileNames::compressedMovieName(clip.filesystemName(), clip.compressedMovieExtension()),
-                             RQClipFileNames::preV22CompressedMovieName(clip.uniqueId()));
+    return withOlderFallback(
+        clip, RQClipFileNames::compressedMovieName(clip.filesystemName(), clip.compressedMovieExtension()),
+        RQClipFileNames::preV22CompressedMovieName(clip.uniqueId()));
 }
 
 QString RQClipFiles::preV22ClipImageJPGPath(const RQVideoClip& clip)
 {
-    return clip.uniqueId().isEmpty() ? QString() : inFolder(clip, RQClipFileNames::preV22ClipImageJPGName(clip.uniqueId()));
+    return clip.uniqueId().isEmpty()
+               ? QString()
+               : inFolder(clip, RQClipFileNames::preV22ClipImageJPGName(clip.uniqueId()));
 }
 
 QString RQClipFiles::preV22ClipImageTIFFPath(const RQVideoClip& clip)
 {
-    return clip.uniqueId().isEmpty() ? QString() : inFolder(clip, RQClipFileNames::preV22ClipImageTIFFName(clip.uniqueId()));
+    return clip.uniqueId().isEmpty()
+               ? QString()
+               : inFolder(clip, RQClipFileNames::preV22ClipImageTIFFName(clip.uniqueId()));
 }
 
 QString RQClipFiles::preV22CompressedMoviePath(const RQVideoClip& clip)
 {
-    return clip.uniqueId().isEmpty() ? QString()
-                                     : inFolder(clip, RQClipFileNames::preV22CompressedMovieName(clip.uniqueId()));
+    return clip.uniqueId().isEmpty()
+               ? QString()
+               : inFolder(clip, RQClipFileNames::preV22CompressedMovieName(clip.uniqueId()));
 }
 
 // --- The original DV file
@@ -257,7 +266,8 @@ bool RQClipFiles::doesOriginalClipStillExist(const RQVideoClip& clip)
                                               clip.originalClipCreationDate());
 }
 
-bool RQClipFiles::changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip, const QString& folder)
+bool RQClipFiles::changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip,
+                                                    const QString& folder)
 {
     const QString fileName = originalClipFilename(*clip);
     if (folder.isEmpty() || fileName.isEmpty())
@@ -276,7 +286,7 @@ void RQClipFiles::deleteOriginalDVClip(const std::shared_ptr<RQVideoClip>& clip)
     const QString path = pathToOriginalClip(*clip);
     if (QFileInfo(path).suffix() != QLatin1String("dv") || !QFileInfo(path).isFile())
         return;
-    if (!QFile::moveToTrash(path)) {
+    if (!platform::Trash::moveToTrash(path)) {
         console(QStringLiteral("Failed to recycle original DV clip at %1").arg(path));
         return;
     }
@@ -342,7 +352,9 @@ QString RQClipFiles::debugInfoString(const RQVideoClip& clip)
           << QStringLiteral("Timecode out: %1").arg(timecode(clip.timecodeOut()))
           << QStringLiteral("Original path: %1").arg(pathToOriginalClip(clip))
           << QStringLiteral("Has been split: %1").arg(yesNo(clip.hasBeenSplit()))
-          << QStringLiteral("Offset: %1, duration in movie time: %2").arg(clip.offset()).arg(clip.durationInMovieTime())
+          << QStringLiteral("Offset: %1, duration in movie time: %2")
+                 .arg(clip.offset())
+                 .arg(clip.durationInMovieTime())
           << QStringLiteral("Offset in frames: %1, duration in frames: %2")
                  .arg(clip.offsetInFrames())
                  .arg(clip.durationInFrames())

@@ -62,13 +62,14 @@ public:
     static bool doesOriginalClipStillExist(const RQVideoClip& clip);
     // Takes the file of the same name in folder; false when there is none
     // readable. Records its path and creation date and posts a notice.
-    static bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip, const QString& folder);
+    static bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip,
+                                                  const QString& folder);
     // Moves a ".dv" original to the trash.
     static void deleteOriginalDVClip(const std::shared_ptr<RQVideoClip>& clip);
 
     // --- The compressed preview
     static std::optional<quint64> compressedMovieFileSize(const RQVideoClip& clip); // none when missing
-    static bool hasClipBeenCompressed(const RQVideoClip& clip); // readable and not empty
+    static bool hasClipBeenCompressed(const RQVideoClip& clip);                     // readable and not empty
     static QString userDisplayablePathToCompressedClip(const RQVideoClip& clip);
     // Whether playing the clip would show the preview rather than the DV
     // movie, by the preference "AlwaysPlayCompressedClipsIfAvailable"; with

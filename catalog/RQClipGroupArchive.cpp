@@ -2,6 +2,7 @@
 // repair of links that follows either.
 #include "catalog/RQClipGroup.h"
 
+#include "catalog/RQGroupLegacyReading.h"
 #include "catalog/RQNonTapeClipGroup.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoClipReference.h"
@@ -36,6 +37,7 @@ void RQClipGroup::registerArchiveClass()
     platform::KeyedUnarchiver::registerClass(QStringLiteral("RQNonTapeClipGroup"),
                                              [] { return std::make_shared<RQNonTapeClipGroup>(); });
     RQVideoClipReference::registerArchiveClass();
+    RQGroupLegacyReading::registerWithTapeReader();
 }
 
 void RQClipGroup::encodeParentAndName(platform::KeyedArchiver& coder) const

@@ -39,7 +39,8 @@ QString RQClipMetadataFile::metadataStoragePath(const RQVideoClip& clip)
     if (!tape || clip.uniqueId().isEmpty())
         return {};
     const QString folder = tape->metadataStoragePath();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(RQClipFileNames::metadataFileName(clip.uniqueId()));
+    return folder.isEmpty() ? QString()
+                            : QDir(folder).filePath(RQClipFileNames::metadataFileName(clip.uniqueId()));
 }
 
 bool RQClipMetadataFile::shouldWriteMetadataFile(const RQVideoClip& clip)
@@ -59,7 +60,8 @@ QVariantMap RQClipMetadataFile::metadataDictionary(RQVideoClip& clip)
     }
     dictionary.insert(QStringLiteral("name"), clip.name());
     dictionary.insert(QStringLiteral("description"), clip.clipDescription());
-    dictionary.insert(QStringLiteral("isAnamorphic"), clip.isAnamorphic() ? QStringLiteral("Y") : QStringLiteral("N"));
+    dictionary.insert(QStringLiteral("isAnamorphic"),
+                      clip.isAnamorphic() ? QStringLiteral("Y") : QStringLiteral("N"));
     dictionary.insert(QStringLiteral("uniqueKey"), clip.globallyUniqueId());
     dictionary.insert(QStringLiteral("keywords"), clip.keywordsForDisplay());
     dictionary.insert(QStringLiteral("pathToOriginalDVFile"), RQClipFiles::pathToOriginalClip(clip));

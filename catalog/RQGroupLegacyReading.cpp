@@ -1,7 +1,9 @@
 #include "catalog/RQGroupLegacyReading.h"
 
 #include "catalog/RQClipGroup.h"
+#include "catalog/RQLegacyArchive.h"
 #include "catalog/RQNonTapeClipGroup.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoClipReference.h"
 #include "catalog/RQVideoSourceGroup.h"
@@ -100,12 +102,21 @@ void decodeVideoSourceGroup(TypedStreamReader& reader, TypedStreamObject& object
 
 } // namespace
 
+void RQGroupLegacyReading::registerWithTapeReader()
+{
+    RQLegacyArchive::registerClass(QStringLiteral("RQClipGroup"), decodeClipGroup);
+    RQLegacyArchive::registerClass(QStringLiteral("RQNonTapeClipGroup"), decodeNonTapeClipGroup);
+    RQLegacyArchive::registerClass(QStringLiteral("RQVideoClipReference"), decodeClipReference);
+}
+
 void RQGroupLegacyReading::registerDecoders(TypedStreamReader& reader)
 {
     reader.registerClass(QStringLiteral("RQClipGroup"), decodeClipGroup);
     reader.registerClass(QStringLiteral("RQNonTapeClipGroup"), decodeNonTapeClipGroup);
     reader.registerClass(QStringLiteral("RQVideoClipReference"), decodeClipReference);
     reader.registerClass(QStringLiteral("RQVideoSourceGroup"), decodeVideoSourceGroup);
+    // Smart groups with their conditions, and keywords (the keyword files use this reader too).
+    RQSmartClipGroup::registerLegacyDecoders(reader);
 }
 
 platform::ObjectPtr RQGroupLegacyReading::objectFromValue(const QVariant& value)

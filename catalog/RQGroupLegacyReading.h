@@ -24,6 +24,8 @@ class TypedStreamReader;
 class RQGroupLegacyReading {
 public:
     static void registerDecoders(platform::TypedStreamReader& reader);
+    // Lets the older tape reader read the clip groups inside tapes.
+    static void registerWithTapeReader();
     // The model object a decoded "@" value carries; null for anything else.
     static platform::ObjectPtr objectFromValue(const QVariant& value);
     // A file whose root is an array of such objects; false and *error on any fault.

@@ -10,6 +10,7 @@
 #include "catalog/RQClipSearchMatching.h"
 #include "catalog/RQLogger.h"
 #include "catalog/RQNonTapeClipGroup.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQTapeClipFiles.h"
 #include "catalog/RQVideoClip.h"
 #include "catalog/RQVideoClipReference.h"
@@ -34,12 +35,6 @@ RQMasterCatalog::StartupCheck& RQMasterCatalog::startupCheckHook()
     return check;
 }
 
-RQMasterCatalog::LegacyTapeReader& RQMasterCatalog::legacyTapeReaderHook()
-{
-    static LegacyTapeReader reader;
-    return reader;
-}
-
 RQMasterCatalog::RQMasterCatalog() = default;
 
 RQMasterCatalog::~RQMasterCatalog()
@@ -61,11 +56,6 @@ std::shared_ptr<RQMasterCatalog> RQMasterCatalog::self()
 void RQMasterCatalog::setStartupCheck(StartupCheck check)
 {
     startupCheckHook() = std::move(check);
-}
-
-void RQMasterCatalog::setLegacyTapeReader(LegacyTapeReader reader)
-{
-    legacyTapeReaderHook() = std::move(reader);
 }
 
 QString RQMasterCatalog::didChangeNotificationName() const
@@ -235,6 +225,8 @@ void RQMasterCatalog::removeVideoSource(const std::shared_ptr<RQVideoSource>& ta
     for (const auto& group : m_nonTapeClipGroups) {
         if (const auto nonTape = std::dynamic_pointer_cast<RQNonTapeClipGroup>(group))
             nonTape->videoSourceWillBeDeleted(tape);
+        else if (const auto smart = std::dynamic_pointer_cast<RQSmartClipGroup>(group))
+            smart->videoSourceWillBeDeleted(tape);
     }
     removeFromVideoSourceCache(tape);
     tape->prepareForDeletion();

@@ -54,15 +54,12 @@ public:
     using VideoSourceGroupList = std::vector<std::shared_ptr<RQVideoSourceGroup>>;
     // Runs after each reading of the catalog (the clip metadata file check).
     using StartupCheck = std::function<void(const std::shared_ptr<RQMasterCatalog>&)>;
-    // Reads an older sequential "object.data" tape archive; null and *error on a fault.
-    using LegacyTapeReader = std::function<std::shared_ptr<RQVideoTape>(const QString& path, QString* error)>;
 
     RQMasterCatalog();
     ~RQMasterCatalog() override;
     static std::shared_ptr<RQMasterCatalog> create();
 
     static void setStartupCheck(StartupCheck check);
-    static void setLegacyTapeReader(LegacyTapeReader reader);
     // Makes every class of the catalog files known to the keyed unarchiver.
     static void registerArchiveClasses();
 
@@ -140,7 +137,8 @@ public:
     bool canSaveNonTapeGroups() const { return m_nonTapeGroupsReadable; }
 
     // --- Keywords: the store of the open catalog (dropped on a location change).
-    std::shared_ptr<RQClipKeywordSource> keywordSource() override { return m_keywordSource; }
+    // Without one set, the shared keyword handler for this catalog.
+    std::shared_ptr<RQClipKeywordSource> keywordSource() override;
     void setKeywordSource(const std::shared_ptr<RQClipKeywordSource>& source) { m_keywordSource = source; }
 
     QString didChangeNotificationName() const override;
@@ -155,7 +153,6 @@ public:
 
 private:
     static StartupCheck& startupCheckHook();
-    static LegacyTapeReader& legacyTapeReaderHook();
     std::shared_ptr<RQMasterCatalog> self();
     bool _createCatalogLocationAndCheck();
     VideoSourceList _createVideoSourcesFromCatalogFiles(const QStringList& entries);

@@ -2,7 +2,9 @@
 #include "catalog/RQMasterCatalog.h"
 
 #include "catalog/RQChangeTypes.h"
+#include "catalog/RQKeywordHandler.h"
 #include "catalog/RQNonTapeClipGroup.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQVideoSourceGroup.h"
 #include "catalog/RQVideoSource.h"
 #include "platform/Localization.h"
@@ -103,10 +105,20 @@ void RQMasterCatalog::_deleteVideoSourceFromGroups(const std::shared_ptr<RQVideo
 
 // --- Catalog-wide groups and smart groups
 
+std::shared_ptr<RQClipKeywordSource> RQMasterCatalog::keywordSource()
+{
+    // The handler sets itself as this catalog's source when it is made.
+    if (!m_keywordSource)
+        RQKeywordHandler::sharedKeywordHandlerForMasterCatalog(self());
+    return m_keywordSource;
+}
+
 void RQMasterCatalog::_setupNonTapeGroup(const RQVideoClipContainerPtr& group)
 {
     if (const auto nonTape = std::dynamic_pointer_cast<RQNonTapeClipGroup>(group))
         nonTape->setMasterCatalog(self());
+    else if (const auto smart = std::dynamic_pointer_cast<RQSmartClipGroup>(group))
+        smart->setMasterCatalog(self());
     group->setUndoManager(m_undoManager);
 }
 

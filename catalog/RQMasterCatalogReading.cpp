@@ -7,6 +7,7 @@
 #include "catalog/RQGroupLegacyReading.h"
 #include "catalog/RQLogger.h"
 #include "catalog/RQNonTapeClipGroup.h"
+#include "catalog/RQSmartClipGroup.h"
 #include "catalog/RQVideoSourceGroup.h"
 #include "catalog/RQVideoTape.h"
 #include "catalog/ZRFileManagerExtensions.h"
@@ -22,20 +23,6 @@
 #include <QHash>
 
 namespace {
-
-// Stands in for a catalog-wide item whose class this version cannot read
-// (smart groups until their classes are registered): the file is then read
-// for its other groups and never rewritten, so nothing of it is lost.
-class UnsupportedCatalogItem : public platform::Object, public platform::Coding {
-public:
-    explicit UnsupportedCatalogItem(QString className) : m_className(std::move(className)) {}
-    QString archiveClassName() const override { return m_className; }
-    void encodeWithCoder(platform::KeyedArchiver&) const override {}
-    void initWithCoder(platform::KeyedUnarchiver&) override {}
-
-private:
-    QString m_className;
-};
 
 QString yesNo(bool value)
 {
@@ -60,10 +47,7 @@ void RQMasterCatalog::registerArchiveClasses()
     RQVideoTape::registerArchiveClass();
     RQClipGroup::registerArchiveClass();
     RQVideoSourceGroup::registerArchiveClass();
-    // Smart groups: replaced by their own classes once those exist.
-    platform::KeyedUnarchiver::registerClass(QStringLiteral("RQSmartClipGroup"), [] {
-        return std::make_shared<UnsupportedCatalogItem>(QStringLiteral("RQSmartClipGroup"));
-    });
+    RQSmartClipGroup::registerArchiveClass();
 }
 
 bool RQMasterCatalog::_createCatalogLocationAndCheck()
@@ -140,29 +124,7 @@ void RQMasterCatalog::readFromFilesystem()
 
 std::shared_ptr<RQVideoTape> RQMasterCatalog::_readTapeArchive(const QString& folder, bool* legacy, QString* error)
 {
-    *legacy = false;
-    const QDir dir(folder);
-    QString path = dir.filePath(RQVideoSource::archiveFilenameVersion2());
-    if (!QFileInfo::exists(path))
-        path = dir.filePath(RQVideoSource::archiveFilename());
-    if (!QFileInfo::exists(path)) {
-        *error = QStringLiteral("no tape archive");
-        return nullptr;
-    }
-    QString keyedError;
-    if (auto tape = RQVideoTape::readFromFile(path, &keyedError))
-        return tape;
-    QString legacyError;
-    if (const auto& reader = legacyTapeReaderHook()) {
-        if (auto tape = reader(path, &legacyError)) {
-            *legacy = true;
-            return tape;
-        }
-    } else {
-        legacyError = QStringLiteral("older archives cannot be read");
-    }
-    *error = QStringLiteral("%1; %2").arg(keyedError, legacyError);
-    return nullptr;
+    return RQVideoTape::readFromFolder(folder, legacy, error);
 }
 
 RQMasterCatalog::VideoSourceList RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)

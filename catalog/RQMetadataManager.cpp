@@ -30,18 +30,23 @@ void mainThreadTimer(int milliseconds, std::function<void()> fire)
 
 } // namespace
 
-RQMetadataManager& RQMetadataManager::sharedMetadataManagerForMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog)
+RQMetadataManager&
+RQMetadataManager::sharedMetadataManagerForMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog)
 {
     static RQMetadataManager manager(catalog);
+    // A queue made before the catalog was known (a tape renamed first) takes
+    // the catalog it is first given.
+    QMutexLocker lock(&manager.m_mutex);
+    if (catalog && !manager.m_masterCatalog.lock())
+        manager.m_masterCatalog = catalog;
     return manager;
 }
 
 RQMetadataManager::RQMetadataManager(const std::shared_ptr<RQTapeCatalog>& catalog, Scheduler scheduler,
                                      ClipWriter rewrite, ClipWriter writeIfMissing)
-    : m_masterCatalog(catalog)
-    , m_scheduler(scheduler ? std::move(scheduler) : Scheduler(mainThreadTimer))
-    , m_rewrite(rewrite ? std::move(rewrite) : ClipWriter(&RQClipMetadataFile::writeMetadataFile))
-    , m_writeIfMissing(writeIfMissing ? std::move(writeIfMissing)
+    : m_masterCatalog(catalog), m_scheduler(scheduler ? std::move(scheduler) : Scheduler(mainThreadTimer)),
+      m_rewrite(rewrite ? std::move(rewrite) : ClipWriter(&RQClipMetadataFile::writeMetadataFile)),
+      m_writeIfMissing(writeIfMissing ? std::move(writeIfMissing)
                                       : ClipWriter(&RQClipMetadataFile::writeMetadataFileIfNonexistant))
 {
 }

@@ -31,8 +31,10 @@ public:
     using ClipWriter = std::function<void(const std::shared_ptr<RQVideoClip>&)>;
 
     // The process's instance, made on the first call with that catalog; later
-    // calls answer it whatever catalog they pass.
-    static RQMetadataManager& sharedMetadataManagerForMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog);
+    // calls answer it whatever catalog they pass (an instance that has no
+    // catalog, or whose catalog is gone, takes the one passed).
+    static RQMetadataManager&
+    sharedMetadataManagerForMasterCatalog(const std::shared_ptr<RQTapeCatalog>& catalog);
 
     // An instance of its own (tests). The writers default to
     // RQClipMetadataFile's rewrite and write-if-missing.

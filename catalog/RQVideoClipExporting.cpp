@@ -108,8 +108,10 @@ const QMap<QString, Getter>& getters()
              return tape ? tape->name() : QString(QLatin1String(""));
          }},
         {QStringLiteral("originalClipFilename"), &RQClipFiles::originalClipFilename},
-        {QStringLiteral("userDisplayablePathToOriginalClip"), &RQClipFiles::userDisplayablePathToOriginalClip},
-        {QStringLiteral("userDisplayablePathToCompressedClip"), &RQClipFiles::userDisplayablePathToCompressedClip},
+        {QStringLiteral("userDisplayablePathToOriginalClip"),
+         &RQClipFiles::userDisplayablePathToOriginalClip},
+        {QStringLiteral("userDisplayablePathToCompressedClip"),
+         &RQClipFiles::userDisplayablePathToCompressedClip},
         {QStringLiteral("dateRecordedString"), &E::dateRecordedString},
         {QStringLiteral("durationString"), &E::durationString},
         {QStringLiteral("dateImportedString"), &E::dateImportedString},
@@ -129,11 +131,26 @@ const QMap<QString, Getter>& getters()
 
 } // namespace
 
-const QStringList& RQVideoClipExporting::userReadableExportKeys() { return csvTable().keys; }
-const QMap<QString, QString>& RQVideoClipExporting::userReadableExportKeyPathsByKey() { return csvTable().keyPaths; }
-const QStringList& RQVideoClipExporting::userReadableBCLExportKeys() { return bclTable().keys; }
-const QMap<QString, QString>& RQVideoClipExporting::userReadableBCLExportKeyPathsByKey() { return bclTable().keyPaths; }
-const QStringList& RQVideoClipExporting::userReadableContactSheetKeys() { return contactSheetTable().keys; }
+const QStringList& RQVideoClipExporting::userReadableExportKeys()
+{
+    return csvTable().keys;
+}
+const QMap<QString, QString>& RQVideoClipExporting::userReadableExportKeyPathsByKey()
+{
+    return csvTable().keyPaths;
+}
+const QStringList& RQVideoClipExporting::userReadableBCLExportKeys()
+{
+    return bclTable().keys;
+}
+const QMap<QString, QString>& RQVideoClipExporting::userReadableBCLExportKeyPathsByKey()
+{
+    return bclTable().keyPaths;
+}
+const QStringList& RQVideoClipExporting::userReadableContactSheetKeys()
+{
+    return contactSheetTable().keys;
+}
 const QMap<QString, QString>& RQVideoClipExporting::userReadableContactSheetKeyPathsByKey()
 {
     return contactSheetTable().keyPaths;
@@ -142,7 +159,10 @@ const QMap<QString, QString>& RQVideoClipExporting::userReadableContactSheetKeyP
 QString RQVideoClipExporting::valueForKeyPath(const RQVideoClip& clip, const QString& keyPath)
 {
     const auto it = getters().constFind(keyPath);
-    return it == getters().cend() ? QString() : (*it)(clip);
+    if (it == getters().cend())
+        return {};
+    const QString text = (*it)(clip);
+    return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 QStringList RQVideoClipExporting::supportedKeyPaths()

@@ -60,7 +60,8 @@ const QMap<QString, Getter>& getters()
              const auto* tape = dynamic_cast<const RQVideoTape*>(&t);
              return tape ? tape->internalTapeType() : QString(QLatin1String(""));
          }},
-        {QStringLiteral("allClipsImportedString"), [](RQVideoSource& t) { return E::allClipsImportedString(t); }},
+        {QStringLiteral("allClipsImportedString"),
+         [](RQVideoSource& t) { return E::allClipsImportedString(t); }},
         {QStringLiteral("firstClipDateRecordedString"),
          [](RQVideoSource& t) { return E::firstClipDateRecordedString(t); }},
         {QStringLiteral("lastClipDateRecordedString"),
@@ -84,7 +85,10 @@ const QMap<QString, QString>& RQVideoSourceExporting::userReadableExportKeyPaths
 QString RQVideoSourceExporting::valueForKeyPath(RQVideoSource& tape, const QString& keyPath)
 {
     const auto it = getters().constFind(keyPath);
-    return it == getters().cend() ? QString() : (*it)(tape);
+    if (it == getters().cend())
+        return {};
+    const QString text = (*it)(tape);
+    return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 QStringList RQVideoSourceExporting::supportedKeyPaths()

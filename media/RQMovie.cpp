@@ -207,6 +207,14 @@ const RQMovie::Sample* RQMovie::sample(int number) const
     return &samples_[number - 1];
 }
 
+QString RQMovie::samplePath(int number) const
+{
+    const Sample* found = sample(number);
+    if (!found || found->source < 0 || found->source >= int(sources_.size()))
+        return {};
+    return sources_[found->source]->path;
+}
+
 int RQMovie::sampleAtTime(qint64 time) const
 {
     if (samples_.empty() || time >= duration())

@@ -80,6 +80,8 @@ public:
     bool hasVideo() const { return !samples_.empty(); }
     int sampleCount() const { return int(samples_.size()); }
     const Sample* sample(int number) const; // null outside 1..sampleCount
+    // The file a sample is read from (its position counts in that file); empty outside 1..sampleCount.
+    QString samplePath(int number) const;
     // The sample holding `time`: the first for earlier times, 0 without samples
     // or past the end.
     int sampleAtTime(qint64 time) const;

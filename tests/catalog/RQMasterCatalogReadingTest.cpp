@@ -1,6 +1,6 @@
+#include "catalog/RQClipGroup.h"
 #include "catalog/RQNonTapeClipGroup.h"
 #include "catalog/RQVideoClipReference.h"
-#include "catalog/RQVideoSourceLegacyFields.h"
 #include "catalog/ZRFileUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -131,43 +131,71 @@ TEST(MasterCatalogReading, CopiedTapeFolderBecomesATapeOfItsOwn)
     }
 }
 
+namespace {
+// An old "object.data": a version-3 tape (with its sort position) holding one
+// clip group of class version 1 whose parent is the tape.
+QByteArray oldTape(const QString& name, int sortOrder)
+{
+    TypedStreamWriter w;
+    const int tape =
+        w.beginObject({{"RQVideoTape", 0}, {"RQVideoSource", 3}, {"RQBaseModel", 0}, {"NSObject", 0}});
+    w.encodeString(name);
+    w.encodeNil();
+    w.encodeNil();
+    w.encodeNil();
+    w.beginArray(0, "NSMutableArray");
+    w.endObject();
+    w.beginArray(1, "NSMutableArray");
+    w.beginObject({{"RQClipGroup", 1}, {"RQBaseModel", 0}, {"NSObject", 0}});
+    w.encodeReference(tape);
+    w.encodeString(name + " group");
+    w.beginArray(0, "NSMutableArray");
+    w.endObject();
+    w.beginArray(0, "NSMutableArray");
+    w.endObject();
+    w.encodeString("described");
+    w.endObject();
+    w.endObject();
+    w.encodeValueOfObjCType("c", 0);
+    w.encodeValueOfObjCType("i", 1);
+    w.encodeString("");
+    w.encodeValueOfObjCType("i", sortOrder);
+    w.encodeString(name + "-id");
+    w.encodeValueOfObjCType("i", 60);
+    w.encodeString("DV tape");
+    w.endObject();
+    return w.data();
+}
+} // namespace
+
 TEST(MasterCatalogReading, OldTapesAreSavedKeyedAndLandInUngroupedInTheirOldOrder)
 {
-    int legacyReads = 0;
-    // Stands in for the older tape reader: "name;sort position".
-    RQMasterCatalog::setLegacyTapeReader([&legacyReads](const QString& path, QString* error) {
-        ++legacyReads;
-        const QList<QByteArray> parts = fileBytes(path).split(';');
-        if (parts.size() != 2) {
-            *error = QStringLiteral("not an old tape");
-            return std::shared_ptr<RQVideoTape>();
-        }
-        auto tape = RQVideoTape::create();
-        RQVideoSourceLegacyFields fields;
-        fields.version = 3;
-        fields.name = QString::fromUtf8(parts[0]);
-        fields.sortOrder = parts[1].toInt();
-        fields.globallyUniqueId = fields.name + QStringLiteral("-id");
-        tape->initWithLegacyFields(fields);
-        return tape;
-    });
     CatalogFixture f;
-    writeBytes(QDir(f.folder).filePath("Ann/object.data"), "Ann;3");
-    writeBytes(QDir(f.folder).filePath("Bob/object.data"), "Bob;1");
-    writeBytes(QDir(f.folder).filePath("Cid/object.data"), "Cid;2");
+    const QByteArray ann = oldTape("Ann", 3);
+    writeBytes(QDir(f.folder).filePath("Ann/object.data"), ann);
+    writeBytes(QDir(f.folder).filePath("Bob/object.data"), oldTape("Bob", 1));
+    writeBytes(QDir(f.folder).filePath("Cid/object.data"), oldTape("Cid", 2));
     writeBytes(QDir(f.folder).filePath("notes.txt"), "ignored");
     auto catalog = f.open();
-    EXPECT_EQ(legacyReads, 3);
     EXPECT_EQ(CatalogFixture::namesOf(catalog->ungroupedVideoSourceGroup()->videoSources()),
               QStringList({"Bob", "Cid", "Ann"}));
     EXPECT_TRUE(QFileInfo::exists(QDir(f.folder).filePath("VideoTapeGroups")));
     EXPECT_TRUE(QFileInfo::exists(QDir(f.folder).filePath("Ann/cataloged_tape.data")));
-    EXPECT_EQ(fileBytes(QDir(f.folder).filePath("Ann/object.data")), QByteArray("Ann;3"));
+    EXPECT_EQ(fileBytes(QDir(f.folder).filePath("Ann/object.data")), ann);
 
-    catalog = f.open();
-    EXPECT_EQ(legacyReads, 3);  // the keyed files are read now
-    EXPECT_EQ(CatalogFixture::namesOf(catalog->videoSources()), QStringList({"Bob", "Cid", "Ann"}));
-    RQMasterCatalog::setLegacyTapeReader(nullptr);
+    for (int restart = 0; restart < 2; ++restart) {
+        const auto tape = f.tapeNamed("Ann");
+        ASSERT_TRUE(tape);
+        EXPECT_EQ(tape->globallyUniqueId(), "Ann-id");
+        ASSERT_EQ(tape->clipContainers().size(), 1u);
+        const auto group = std::dynamic_pointer_cast<RQClipGroup>(tape->clipContainers()[0]);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->name(), "Ann group");
+        EXPECT_EQ(group->groupDescription(), "described");
+        EXPECT_EQ(group->parentVideoClipContainer(), tape);
+        catalog = f.open();  // now from the keyed files
+        EXPECT_EQ(CatalogFixture::namesOf(catalog->videoSources()), QStringList({"Bob", "Cid", "Ann"}));
+    }
 }
 
 TEST(MasterCatalogReading, OlderGroupFiles)
@@ -224,38 +252,6 @@ TEST(MasterCatalogReading, OlderGroupFiles)
     catalog->ungroupedVideoSourceGroup()->moveVideoSource(catalog->ungroupedVideoSourceGroup()->videoSources()[1], 0);
     f.finishPass();
     EXPECT_EQ(storedIdsOfGroup(groupsFile, "Ungrouped"), QStringList({a->globallyUniqueId(), b->globallyUniqueId()}));
-}
-
-namespace {
-// A catalog-wide item of a class this version does not read.
-class FutureGroup : public platform::Object, public platform::Coding {
-public:
-    QString archiveClassName() const override { return QStringLiteral("RQSmartClipGroup"); }
-    void encodeWithCoder(platform::KeyedArchiver& coder) const override
-    {
-        coder.encodeValue(QStringLiteral("Recent"), QStringLiteral("smart-group-name"));
-    }
-    void initWithCoder(platform::KeyedUnarchiver&) override {}
-};
-} // namespace
-
-TEST(MasterCatalogReading, GroupsFileWithSmartGroupsIsReadButNeverRewritten)
-{
-    CatalogFixture f;
-    f.open();
-    auto group = RQNonTapeClipGroup::create();
-    group->setName(QStringLiteral("Plain"));
-    const QString file = QDir(f.folder).filePath("NonTapeGroups");
-    ASSERT_TRUE(platform::KeyedArchiver::archiveRootObjectsToFile({group, std::make_shared<FutureGroup>()}, file));
-    const QByteArray before = fileBytes(file);
-
-    const auto catalog = f.open();
-    ASSERT_EQ(catalog->nonTapeClipGroups().size(), 1u);
-    EXPECT_EQ(catalog->nonTapeClipGroups()[0]->name(), "Plain");
-    catalog->nonTapeClipGroups()[0]->setName(QStringLiteral("Renamed"));
-    catalog->createNewNonTapeClipGroup();
-    f.finishPass();
-    EXPECT_EQ(fileBytes(file), before);
 }
 
 TEST(MasterCatalogLocation, SampleFolderNewFolderAndUnmountedVolume)

@@ -1,0 +1,154 @@
+#include "media/RQClipMovies.h"
+
+#include "catalog/Prefs.h"
+#include "catalog/RQClipFileNames.h"
+#include "catalog/RQClipFiles.h"
+#include "catalog/RQClipImageFiles.h"
+#include "catalog/RQMovieDurationReader.h"
+#include "catalog/RQVideoClip.h"
+#include "catalog/RQVideoClipServices.h"
+#include "media/RQDVMovieInfo.h"
+#include "media/RQMediaEnvironment.h"
+#include "media/RQReferenceMovieWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+class DurationReader : public RQMovieDurationReader {
+public:
+    qint64 movieDurationInFrames(const QString& path) override
+    {
+        const RQMoviePtr movie = RQMovie::open(path);
+        return movie ? RQDVMovieInfo(movie).movieDurationInFrames() : 0;
+    }
+};
+
+QImage firstFrame(const RQVideoClip& clip, const QSize& size, bool playOrder)
+{
+    RQMoviePtr movie;
+    if (playOrder)
+        movie = RQClipMovies::movieToPlay(clip);
+    else {
+        movie = RQClipMovies::sourceMovie(clip);
+        if (!movie)
+            movie = RQClipMovies::compressedMovie(clip);
+    }
+    return movie ? movie->firstFrameImage(size) : QImage();
+}
+
+} // namespace
+
+void RQClipMovies::install()
+{
+    RQClipImageFiles::setFrameGrabber(&firstFrame);
+    RQVideoClipServices services = RQVideoClipServices::current();
+    services.movieDurations = std::make_shared<DurationReader>();
+    RQVideoClipServices::install(services);
+}
+
+RQMoviePtr RQClipMovies::sourceMovie(const RQVideoClip& clip)
+{
+    if (!RQClipFiles::doesOriginalClipStillExist(clip))
+        return nullptr;
+    QString error;
+    const RQMoviePtr movie = RQMovie::open(RQClipFiles::pathToOriginalClip(clip), &error);
+    if (!movie) {
+        RQMediaEnvironment::appendLog(error);
+        return nullptr;
+    }
+    if (!clip.hasBeenSplit())
+        return movie;
+    qint64 start = clip.offset();
+    qint64 duration = clip.durationInMovieTime();
+    if (clip.offsetInFrames() >= 1 || clip.durationInFrames() >= 1) {
+        const RQDVMovieInfo info(movie);
+        start = info.movieTimeAtFrameNumber(clip.offsetInFrames());
+        duration = info.movieDurationWithFrameNumber(clip.offsetInFrames(), clip.durationInFrames());
+    }
+    RQMediaEnvironment::appendLog(QStringLiteral("srcIn: %1, srcDuration: %2").arg(start).arg(duration));
+    const RQMoviePtr segment = movie->segment(start, duration);
+    if (!segment->hasVideo()) {
+        RQMediaEnvironment::appendLog(QStringLiteral("Error when inserting movie segment.. %1").arg(-1));
+        return nullptr;
+    }
+    return segment;
+}
+
+RQMoviePtr RQClipMovies::compressedMovie(const RQVideoClip& clip)
+{
+    if (!RQClipFiles::hasClipBeenCompressed(clip))
+        return nullptr;
+    return RQMovie::open(RQClipFiles::compressedMoviePath(clip));
+}
+
+RQMoviePtr RQClipMovies::movieToPlay(const RQVideoClip& clip, bool* isDV)
+{
+    RQMoviePtr movie;
+    bool dv = false;
+    if (Prefs::sharedPrefs().alwaysPlayCompressedClipsIfAvailable()) {
+        movie = compressedMovie(clip);
+        if (!movie) {
+            movie = sourceMovie(clip);
+            dv = true;
+        }
+    } else {
+        movie = sourceMovie(clip);
+        dv = movie != nullptr;
+        if (!movie)
+            movie = compressedMovie(clip);
+    }
+    if (isDV)
+        *isDV = dv;
+    return movie;
+}
+
+QString RQClipMovies::referenceMoviesFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("DraggedReferenceMovies"));
+}
+
+QString RQClipMovies::temporaryOriginalDVPath(const RQVideoClip& clip)
+{
+    const QString folder = referenceMoviesFolder();
+    if (!QDir().mkpath(folder)) {
+        RQClipFiles::console(QStringLiteral("Could not make temporary path %1").arg(folder));
+        return {};
+    }
+    const QString path = QDir(folder).filePath(RQClipFileNames::referenceMovieName(clip.name()));
+    const QFileInfo info(path);
+    // Only a file (or a link) is ever removed; a folder of that name stays.
+    if (info.isDir() && !info.isSymLink()) {
+        RQClipFiles::console(QStringLiteral("unable to delete temporary ref move file %1").arg(path));
+        return {};
+    }
+    if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
+        RQClipFiles::console(QStringLiteral("unable to delete temporary ref move file %1").arg(path));
+    return path;
+}
+
+QString RQClipMovies::createRefMovieToDVClip(const RQVideoClip& clip)
+{
+    return createRefMovieToDVClipAtPath(clip, temporaryOriginalDVPath(clip));
+}
+
+QString RQClipMovies::createRefMovieToDVClipAtPath(const RQVideoClip& clip, const QString& path)
+{
+    const RQMoviePtr movie = sourceMovie(clip);
+    if (!movie)
+        return {};
+    if (path.isEmpty()) {
+        RQClipFiles::console(QStringLiteral("failed to create ref movie at %1").arg(path));
+        return {};
+    }
+    QString error;
+    if (!RQReferenceMovieWriter::write(*movie, path, &error)) {
+        RQClipFiles::console(QStringLiteral("failed to create data reference... error: %1").arg(error));
+        return {};
+    }
+    return path;
+}

@@ -208,14 +208,18 @@ qint64 RQDVMovieInfo::movieTimeAtFrameNumber(int frameNumber) const
     if (frameNumber < 1 || movie_->sampleCount() == 0)
         return 0;
     const int count = movie_->sampleCount();
-    // One past the last sample is the end of the media, so that a stretch
-    // ending with the last frame keeps it.
-    if (frameNumber > count + 1) {
+    // Frame n starts where sample n - 1 does, so the frame after the last
+    // sample's frame (count + 2) is the end of the media: a stretch from frame
+    // o that ends with the last sample ends at frame count + 2 and keeps it.
+    // Frames past the samples continue with the last sample's duration.
+    if (frameNumber > count + 2) {
         RQMediaEnvironment::console(
             QStringLiteral("asked for frame number %1 but last one is %2").arg(frameNumber).arg(count));
-        frameNumber = count + 1;
+        frameNumber = count + 2;
     }
-    const qint64 start = frameNumber > count ? movie_->duration() : movie_->sample(frameNumber)->time;
+    const qint64 past = frameNumber - count - 1;
+    const qint64 start = past < 0 ? movie_->sample(frameNumber)->time
+                                  : movie_->duration() + past * movie_->sample(count)->duration;
     return start - movie_->sample(1)->duration;
 }
 

@@ -90,6 +90,10 @@ TEST_P(DVMovieReadBack, GivesTheRecordedPacksAndTheFrameRule)
     EXPECT_EQ(info.movieTimeAtFrameNumber(12), 10 * d);
     EXPECT_EQ(info.movieDurationWithFrameNumber(5, 10), 10 * d);
     EXPECT_EQ(info.movieDurationWithFrameNumber(1, 40), info.movieDuration());
+    // A stretch from frame 2 ends with the last sample at frame 42, the end.
+    EXPECT_EQ(info.movieTimeAtFrameNumber(42), info.movieDuration());
+    EXPECT_EQ(info.movieDurationWithFrameNumber(2, 40), info.movieDuration());
+    EXPECT_EQ(info.movieDurationWithFrameNumber(30, 20), 12 * d); // cut at the end
     EXPECT_EQ(info.movieDuration(), 40 * d);
     EXPECT_EQ(info.frameNumberForMovieTime(10 * d), 11);
     EXPECT_EQ(info.frameNumberForMovieTime(10 * d + d / 2), 11);

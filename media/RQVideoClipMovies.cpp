@@ -1,0 +1,156 @@
+#include "media/RQVideoClipMovies.h"
+
+#include "catalog/Prefs.h"
+#include "catalog/RQClipFiles.h"
+#include "catalog/RQVideoClip.h"
+#include "media/RQDVMovieInfo.h"
+#include "media/RQMediaEnvironment.h"
+#include "media/RQMovieCreationException.h"
+#include "platform/Localization.h"
+
+namespace {
+
+// The time scale an empty combined movie gets, as a new empty movie has.
+constexpr qint64 kEmptyMovieTimeScale = 600;
+// Recording dates from this year on are taken as damaged packs.
+constexpr int kFirstImplausibleYear = 2063;
+
+void setFlag(bool* flag, bool value)
+{
+    if (flag)
+        *flag = value;
+}
+
+} // namespace
+
+RQMoviePtr RQVideoClipMovies::sourceMovie(const RQVideoClip& clip)
+{
+    if (!RQClipFiles::doesOriginalClipStillExist(clip))
+        return nullptr;
+    RQMoviePtr whole = RQMovie::open(RQClipFiles::pathToOriginalClip(clip));
+    if (!whole || !clip.hasBeenSplit())
+        return whole;
+    qint64 start = clip.offset();
+    qint64 duration = clip.durationInMovieTime();
+    if (clip.hasOffsetInFrames() || clip.hasDurationInFrames()) {
+        const RQDVMovieInfo info(whole);
+        start = info.movieTimeAtFrameNumber(clip.offsetInFrames());
+        duration = info.movieDurationWithFrameNumber(clip.offsetInFrames(), clip.durationInFrames());
+    }
+    RQMediaEnvironment::appendLog(QStringLiteral("srcIn: %1, srcDuration: %2").arg(start).arg(duration));
+    return whole->segment(start, duration);
+}
+
+RQMoviePtr RQVideoClipMovies::compressedMovie(const RQVideoClip& clip)
+{
+    if (!RQClipFiles::hasClipBeenCompressed(clip))
+        return nullptr;
+    return RQMovie::open(RQClipFiles::compressedMoviePath(clip));
+}
+
+RQMoviePtr RQVideoClipMovies::movieToPlayAndIsDV(const RQVideoClip& clip, bool* isDV)
+{
+    const bool previewFirst = Prefs::sharedPrefs().alwaysPlayCompressedClipsIfAvailable();
+    if (previewFirst) {
+        if (RQMoviePtr preview = compressedMovie(clip)) {
+            setFlag(isDV, false);
+            return preview;
+        }
+        RQMoviePtr dv = sourceMovie(clip);
+        setFlag(isDV, true);
+        return dv;
+    }
+    if (RQMoviePtr dv = sourceMovie(clip)) {
+        setFlag(isDV, true);
+        return dv;
+    }
+    RQMoviePtr preview = compressedMovie(clip);
+    setFlag(isDV, false);
+    return preview;
+}
+
+RQMoviePtr RQVideoClipMovies::dvMovieForClips(const RQVideoClipList& clips)
+{
+    return _movieForClips(clips, true, false, nullptr);
+}
+
+RQMoviePtr RQVideoClipMovies::compressedMovieForClips(const RQVideoClipList& clips)
+{
+    return _movieForClips(clips, false, true, nullptr);
+}
+
+RQMoviePtr RQVideoClipMovies::movieForClips(const RQVideoClipList& clips, bool* didUseDV)
+{
+    return _movieForClips(clips, true, true, didUseDV);
+}
+
+RQMoviePtr RQVideoClipMovies::_movieForClips(const RQVideoClipList& clips, bool useDV, bool useCompressed,
+                                             bool* didUseDV)
+{
+    if (clips.size() == 1) {
+        const RQVideoClip& clip = *clips.front();
+        if (useDV && useCompressed)
+            return movieToPlayAndIsDV(clip, didUseDV);
+        setFlag(didUseDV, useDV);
+        if (useDV)
+            return sourceMovie(clip);
+        return useCompressed ? compressedMovie(clip) : nullptr;
+    }
+
+    std::vector<RQMoviePtr> dvMovies;
+    std::vector<RQMoviePtr> previews;
+    for (const auto& clip : clips) {
+        if (useDV) {
+            if (RQMoviePtr movie = sourceMovie(*clip))
+                dvMovies.push_back(std::move(movie));
+            else
+                useDV = false;
+        }
+        if (useCompressed) {
+            if (RQMoviePtr movie = compressedMovie(*clip))
+                previews.push_back(std::move(movie));
+            else
+                useCompressed = false;
+        }
+        if (!useDV && !useCompressed)
+            throw RQMovieCreationException(
+                platform::tr("The selected clips don't have a common movie format."));
+    }
+    setFlag(didUseDV, useDV);
+    const std::vector<RQMoviePtr>& chosen = useDV ? dvMovies : previews;
+    auto combined = RQMovie::create(chosen.empty() ? kEmptyMovieTimeScale : chosen.front()->timeScale());
+    for (const RQMoviePtr& movie : chosen)
+        combined->appendSegment(*movie, 0, movie->duration());
+    return combined;
+}
+
+void RQVideoClipMovies::rereadDVClipMetadata(const RQVideoClipPtr& clip)
+{
+    if (!clip || !RQClipFiles::doesOriginalClipStillExist(*clip))
+        return;
+    const RQMoviePtr movie = sourceMovie(*clip);
+    if (!movie)
+        return;
+    const RQDVMovieInfo info(movie);
+    const std::optional<RQDVFrameInfo> first = info.firstFrameDVInfo();
+    if (first && first->date && first->date->date().year() < kFirstImplausibleYear) {
+        clip->setDateRecorded(*first->date);
+        clip->setDateCameFromDVFootage(true);
+    }
+    std::optional<RQTimecode> in = first ? first->timecode : std::nullopt;
+    if (!in)
+        in = info.firstFrameTimecodeFromTimecodeTrack();
+    if (in && in->hasTimecode())
+        clip->setTimecodeIn(in);
+    const std::optional<RQDVFrameInfo> last = info.lastFrameDVInfo();
+    std::optional<RQTimecode> out = last ? last->timecode : std::nullopt;
+    if (!out)
+        out = info.lastFrameTimecodeFromTimecodeTrack();
+    if (out && out->hasTimecode())
+        clip->setTimecodeOut(out);
+    if (first)
+        clip->setAnamorphic(first->anamorphic);
+    clip->setDurationInMovieTime(info.movieDuration());
+    clip->setDurationInSeconds(info.durationInSeconds());
+    clip->setSizeInBytes(info.sizeInBytes());
+}

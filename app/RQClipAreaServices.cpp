@@ -6,6 +6,8 @@
 #include "app/RQClipContainerClipViewController.h"
 #include "app/RQMessageClipViewController.h"
 #include "app/RQVideoTapeClipViewController.h"
+#include "catalog/RQVideoClip.h"
+#include "catalog/RQVideoClipUtilities.h"
 
 #include <QApplication>
 
@@ -25,6 +27,10 @@ void RQClipAreaServices::installDefaults()
     };
     services.selectItemInOutline = [](const platform::ObjectPtr& item) {
         MainWindowController::sharedController().selectItemInOutline(item);
+    };
+    services.revealDVClip = [](const RQVideoClipPtr& clip) { RQVideoClipUtilities::revealDVClipInFinder(*clip); };
+    services.revealCompressedClip = [](const RQVideoClipPtr& clip) {
+        RQVideoClipUtilities::revealCompressedClipInFinder(*clip);
     };
 }
 

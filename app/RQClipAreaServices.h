@@ -17,7 +17,7 @@ class QWidget;
 struct RQClipAreaServices {
     static RQClipAreaServices& shared();
     // Routes the window operations to MainWindowController::sharedController()
-    // and makes the system beep; the others stay as they are.
+    // and the reveals to the clip utilities; the others stay as they are.
     static void installDefaults();
     // installDefaults(), and the clip-area controllers (browser, tape table,
     // group table, message) as the main window's clip-area factory; the movie

@@ -3,6 +3,7 @@
 #include "app/RQClipAreaServices.h"
 #include "app/RQSingleInstance.h"
 #include "catalog/RQClipFileService.h"
+#include "catalog/RQVideoClip.h"
 #include "media/RQClipMovies.h"
 #include "platform/Localization.h"
 
@@ -52,6 +53,9 @@ int main(int argc, char* argv[])
     RQClipFileService::install();
     RQClipMovies::install();
     RQClipAreaServices::installComponents();
+    RQClipAreaServices::shared().createRefMovieToDVClip = [](const std::shared_ptr<RQVideoClip>& clip) {
+        return RQClipMovies::createRefMovieToDVClip(*clip);
+    };
     AppDelegate delegate;
     QObject::connect(
         &instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {

@@ -1,6 +1,8 @@
 #include "app/MainWindowInterface.h"
 
+#include "app/MainSplitView.h"
 #include "app/MainWindowController.h"
+#include "app/RQCollapsibleSplitView.h"
 #include "platform/Localization.h"
 
 #include <QAction>
@@ -61,8 +63,7 @@ void addStandardMenus(QMenuBar* menuBar, MainWindowController::Outlets& outlets)
 // Left: the outline's place over the add button. Right: the clip area over the image size slider.
 QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlets)
 {
-    auto* split = new QSplitter(Qt::Horizontal, parent);
-    split->setChildrenCollapsible(false);
+    auto* split = new MainSplitView(parent);
 
     auto* left = new QWidget(split);
     auto* leftLayout = new QVBoxLayout(left);
@@ -72,7 +73,6 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     makeListPane(outlinePlace);
     outlets.outlinePlace = outlinePlace;
     outlets.outlinePlace->setObjectName(QStringLiteral("outlinePlace"));
-    outlets.outlinePlace->setMinimumWidth(150);
     auto* placeLayout = new QVBoxLayout(outlets.outlinePlace);
     placeLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(outlets.outlinePlace, 1);
@@ -104,8 +104,6 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
 
     split->addWidget(left);
     split->addWidget(right);
-    split->setStretchFactor(1, 1);
-    split->setSizes({220, 680});
     return split;
 }
 
@@ -136,7 +134,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     addStandardMenus(window->menuBar(), outlets);
 
     // The content: the tapes area over the keyword pane, which starts collapsed.
-    auto* tapeKeywordSplit = new QSplitter(Qt::Vertical, window);
+    auto* tapeKeywordSplit = new RQCollapsibleSplitView(Qt::Vertical, window);
     outlets.mainSplitView = buildTapesArea(tapeKeywordSplit, outlets);
     auto* keywordPlace = new QWidget(tapeKeywordSplit);
     keywordPlace->setObjectName(QStringLiteral("keywordPanePlace"));
@@ -146,6 +144,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     tapeKeywordSplit->setCollapsible(1, true);
     tapeKeywordSplit->setStretchFactor(0, 1);
     tapeKeywordSplit->setSizes({600, 0});
+    tapeKeywordSplit->setAutosaveName(QStringLiteral("TapeKeywordSplitView"));
     outlets.tapeKeywordSplitView = tapeKeywordSplit;
     window->setCentralWidget(tapeKeywordSplit);
 

@@ -3,14 +3,18 @@
 #include "app/RQClipViewController.h"
 #include "app/RQInspectable.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
 
 class MainWindowController;
 class RQMasterCatalog;
+class RQClipSearchMatching;
 class RQOutline;
 class RQVideoSource;
+class RQVideoTape;
 
 // The initial set-up window.
 class RQInitialSetup {
@@ -96,6 +100,22 @@ struct RQAppComponents {
     std::function<RQClipAreaControllers()> makeClipAreaControllers;
     // Builds the toolbar and the search field's menu once the catalog is read.
     std::function<void(MainWindowController& controller)> setupToolbar;
+    // What the source outline calls in other windows and commands; each empty
+    // one leaves its gesture without effect (the Delete key is then passed on).
+    // Files dropped onto a tape: the import sheet imports them into it.
+    std::function<void(MainWindowController& controller, const std::shared_ptr<RQVideoTape>& tape,
+                       const QStringList& paths)>
+        importFilesIntoTape;
+    // A double click on a smart group's icon: the smart group editor on the selected smart group.
+    std::function<void(MainWindowController& controller)> editSmartGroup;
+    // The Delete key: deletes the selected outline item after its confirmation
+    // sheet (or shows why it cannot); answers whether a sheet was shown.
+    std::function<bool(MainWindowController& controller)> deleteSelectedOutlineItem;
+    // The outline's context-menu command "Delete Original DV Clips" on the selected tape.
+    std::function<void(MainWindowController& controller)> deleteOriginalCapturedClips;
+    // The search in force (the toolbar's search field), or null.
+    std::function<std::shared_ptr<RQClipSearchMatching>(MainWindowController& controller)> currentSearchCriteria;
+
     // The Debug menu's "Dump Selected Clip Info".
     std::function<void(MainWindowController& controller)> debugDumpSelectedClipInfo;
 };

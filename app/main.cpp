@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
 #include "app/RQClipAreaServices.h"
+#include "app/RQAppComponents.h"
+#include "app/RQSourceOutline.h"
 #include "app/RQSingleInstance.h"
 #include "catalog/RQClipFileService.h"
 #include "catalog/RQVideoClip.h"
@@ -56,6 +58,10 @@ int main(int argc, char* argv[])
     RQClipAreaServices::shared().createRefMovieToDVClip = [](const std::shared_ptr<RQVideoClip>& clip) {
         return RQClipMovies::createRefMovieToDVClip(*clip);
     };
+    RQAppComponents::shared().makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
+        return std::make_unique<RQSourceOutline>(controller);
+    };
+
     AppDelegate delegate;
     QObject::connect(
         &instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {

@@ -1,0 +1,126 @@
+#include "tests/app/OutlineFixture.h"
+
+#include <QDragLeaveEvent>
+#include <QDropEvent>
+#include <gtest/gtest.h>
+
+using namespace rqtest;
+using platform::ObjectPtr;
+
+namespace {
+
+struct Imports {
+    std::vector<std::pair<std::shared_ptr<RQVideoTape>, QStringList>> calls;
+    OutlineViewDataSource::ImportStarter starter()
+    {
+        return [this](const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths) {
+            calls.emplace_back(tape, paths);
+            return true;
+        };
+    }
+};
+
+TEST(OutlinePlaceholder, AFileDragAddsExactlyOneNewTapeAndLeavingRemovesIt)
+{
+    OutlineFixture o;
+    std::unique_ptr<QMimeData> data(OutlineFixture::files({QStringLiteral("/tmp/a.dv")}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, o.a, -1), Qt::CopyAction);
+    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid", "New Tape"}));
+    const auto placeholder = o.ds->placeholderTape();
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(o.indexOf(placeholder).isValid()); // shown at once
+    EXPECT_FALSE(o.f.undo->canUndo());             // not an edit of the user's
+
+    QDragLeaveEvent leave;
+    o.view.dragLeaveEvent(&leave);
+    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid"}));
+    EXPECT_FALSE(o.ds->placeholderTape());
+    EXPECT_FALSE(o.f.undo->canUndo());
+}
+
+// The user's own empty tape with the default name is no placeholder: it is never removed.
+TEST(OutlinePlaceholder, AnEmptyTapeOfTheUsersNamedNewTapeStays)
+{
+    OutlineFixture o;
+    const auto mine = o.f.addTape(QStringLiteral("New Tape"), 0);
+    std::unique_ptr<QMimeData> data(OutlineFixture::files({QStringLiteral("/tmp/a.dv")}));
+    o.ds->validateDrop(data.get(), Qt::CopyAction, o.a, -1);
+    ASSERT_TRUE(o.ds->placeholderTape());
+    EXPECT_NE(o.ds->placeholderTape(), mine);
+    o.ds->removeNewTapeAtEndIfNeeded(nullptr);
+    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid", "New Tape"}));
+    EXPECT_EQ(o.ungrouped->videoSources().back(), mine);
+}
+
+TEST(OutlinePlaceholder, DroppingOntoItKeepsItDroppingElsewhereRemovesItFirst)
+{
+    OutlineFixture o;
+    Imports imports;
+    o.ds->setImportStarter(imports.starter());
+    std::unique_ptr<QMimeData> data(
+        OutlineFixture::files({QStringLiteral("/tmp/a.dv"), QStringLiteral("/tmp/b")}));
+
+    o.ds->validateDrop(data.get(), Qt::CopyAction, o.b, -1);
+    ASSERT_TRUE(o.ds->acceptDrop(data.get(), o.b, -1));
+    ASSERT_EQ(imports.calls.size(), 1u);
+    EXPECT_EQ(imports.calls[0].first, o.b);
+    EXPECT_EQ(imports.calls[0].second, QStringList({"/tmp/a.dv", "/tmp/b"}));
+    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid"}));
+
+    o.ds->validateDrop(data.get(), Qt::CopyAction, o.a, -1);
+    const auto placeholder = o.ds->placeholderTape();
+    ASSERT_TRUE(placeholder);
+    ASSERT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, placeholder, -1), Qt::CopyAction);
+    ASSERT_TRUE(o.ds->acceptDrop(data.get(), placeholder, -1));
+    EXPECT_EQ(imports.calls.back().first, placeholder);
+    // The new tape is the user's now: leaving or another drag leaves it in place.
+    o.ds->removeNewTapeAtEndIfNeeded(nullptr);
+    EXPECT_EQ(o.ungrouped->videoSources().back(), placeholder);
+    o.ds->validateDrop(data.get(), Qt::CopyAction, o.a, -1);
+    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid", "New Tape", "New Tape"}));
+}
+
+TEST(OutlinePlaceholder, FilesAreRefusedOnImportedLockedAndBetweenRows)
+{
+    OutlineFixture o;
+    std::unique_ptr<QMimeData> data(OutlineFixture::files({QStringLiteral("/tmp/a.dv")}));
+    o.a->setAllClipsImported(true);
+    o.b->setEditable(false);
+    EXPECT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, o.a, -1), Qt::IgnoreAction);
+    EXPECT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, o.b, -1), Qt::IgnoreAction);
+    EXPECT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, o.ungrouped, 1), Qt::IgnoreAction);
+    EXPECT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, o.c, -1), Qt::CopyAction);
+}
+
+// The view's drop handlers with synthetic events: the target comes from the point.
+TEST(OutlineView, DropHandlersJudgeAndPerformAtThePoint)
+{
+    OutlineFixture o;
+    Imports imports;
+    o.ds->setImportStarter(imports.starter());
+    o.view.show();
+    const QRect cid = o.view.visualRect(o.indexOf(o.c));
+    std::unique_ptr<QMimeData> data(OutlineFixture::files({QStringLiteral("/tmp/a.dv")}));
+
+    QDragMoveEvent over(cid.center(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    o.view.dragMoveEvent(&over);
+    EXPECT_TRUE(over.isAccepted());
+    EXPECT_EQ(over.dropAction(), Qt::CopyAction);
+
+    // The top edge of the row is between rows: refused.
+    QDragMoveEvent edge(QPoint(cid.center().x(), cid.top()), Qt::CopyAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+    o.view.dragMoveEvent(&edge);
+    EXPECT_FALSE(edge.isAccepted());
+
+    const QRect cidNow = o.view.visualRect(o.indexOf(o.c));
+    QDropEvent drop(cidNow.center(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    o.view.dropEvent(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(imports.calls.size(), 1u);
+    EXPECT_EQ(imports.calls[0].first, o.c);
+    EXPECT_FALSE(o.ds->placeholderTape()); // removed before the import started
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "app/RQContainerTableClipViewController.h"
 
+#include "app/OAGradientTableView.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -10,7 +12,7 @@ RQContainerTableClipViewController::RQContainerTableClipViewController(
     std::vector<RQClipContainerTableModel::Column> columns, QObject* parent)
     : RQClipViewController(parent), m_model(new RQClipContainerTableModel(std::move(columns), this))
 {
-    m_tableView = new QTableView;
+    m_tableView = new OAGradientTableView;
     m_tableView->setModel(m_model);
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);

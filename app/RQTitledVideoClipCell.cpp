@@ -1,5 +1,7 @@
 #include "app/RQTitledVideoClipCell.h"
 
+#include "app/RQGradientShading.h"
+
 #include "catalog/Prefs.h"
 #include "catalog/RQClipFiles.h"
 #include "catalog/RQUserDisplayValues.h"
@@ -148,24 +150,17 @@ qreal RQTitledVideoClipCell::labelColumnWidth()
 
 std::pair<QColor, QColor> RQTitledVideoClipCell::gradientColors(const QColor& selection)
 {
-    const QColor base = selection.toRgb();
-    float hue, saturation, value, alpha;
-    base.getHsvF(&hue, &saturation, &value, &alpha);
-    const QColor light =
-        QColor::fromHsvF(hue, std::max(0.0f, saturation - 0.12f), std::min(1.0f, value + 0.3f), alpha)
-            .toRgb();
-    return {light, base};
+    const RQSelectionColors colors = selectionGradientColors(selection, true);
+    return {colors.light, colors.base};
 }
 
 void RQTitledVideoClipCell::drawGradient(QPainter& painter, const QRectF& frame, const QPalette& palette)
 {
     const auto [light, base] = gradientColors(palette.color(QPalette::Active, QPalette::Highlight));
-    QLinearGradient gradient(frame.topLeft(), frame.bottomLeft());
-    gradient.setColorAt(0.0, light);
-    gradient.setColorAt(1.0, base);
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
-    painter.fillRect(frame, gradient);
+    painter.fillRect(frame,
+                     RQGradientShading(light, base).linearGradient(frame.topLeft(), frame.bottomLeft()));
     painter.restore();
 }
 

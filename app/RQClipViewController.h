@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QSlider;
 class QWidget;
 class RQClipContainerHolder;
 class RQVideoSource;
@@ -50,6 +51,15 @@ public:
     {
         return false;
     }
+
+    // The main window's image size slider moved; Select All; Print.
+    virtual void imageSizeSliderChanged(QSlider* slider) {}
+    virtual void selectAll() {}
+    // Prints clipViewForDisplay().
+    virtual void print();
+    // Hands the objects to the inspector panel with the empty text as
+    // context; nothing when the panel was never made.
+    void inspectObjects(const std::vector<platform::ObjectPtr>& objects);
 
     virtual void setVideoTapes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes) {}
     virtual void setClipContainers(const RQVideoClipContainerList& containers) {}

@@ -1,10 +1,12 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
+#include "app/RQClipAreaServices.h"
 #include "app/RQAppComponents.h"
 #include "app/RQSourceOutline.h"
 #include "app/RQSingleInstance.h"
 #include "catalog/Prefs.h"
 #include "catalog/RQClipFileService.h"
+#include "catalog/RQVideoClip.h"
 #include "media/RQClipMovies.h"
 #include "media/RQDVMovieFileReader.h"
 #include "media/RQMediaEnvironment.h"
@@ -66,6 +68,11 @@ int main(int argc, char* argv[])
         [] { return Prefs::sharedPrefs().preferredAnamorphicClipImageSize(); });
     // Encoders and demuxers report problems to us; their statistics stay off the console.
     av_log_set_level(AV_LOG_ERROR);
+
+    RQClipAreaServices::installComponents();
+    RQClipAreaServices::shared().createRefMovieToDVClip = [](const std::shared_ptr<RQVideoClip>& clip) {
+        return RQClipMovies::createRefMovieToDVClip(*clip);
+    };
 
     RQAppComponents::shared().makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
         return std::make_unique<RQSourceOutline>(controller);

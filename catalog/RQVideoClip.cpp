@@ -348,11 +348,13 @@ void RQVideoClip::setImportOrdering(qint16 ordering)
 void RQVideoClip::setFilesystemName(const QString& name)
 {
     m_filesystemName = name;
+    forgetFileFacts();
 }
 
 void RQVideoClip::setPathToOriginalClip(const QString& path)
 {
     m_pathToOriginalClip = path;
+    forgetFileFacts();
 }
 
 void RQVideoClip::setOriginalClipCreationDate(const QDateTime& date)
@@ -454,6 +456,21 @@ QImage RQVideoClip::clipImage() const
 void RQVideoClip::videoSourcePathWasUpdated()
 {
     m_clipImage = QImage();
+    forgetFileFacts();
+}
+
+std::optional<RQVideoClip::FileFacts> RQVideoClip::cachedFileFacts() const
+{
+    const quint8 bits = m_fileFacts.load(std::memory_order_relaxed);
+    if (!(bits & 1))
+        return std::nullopt;
+    return FileFacts{(bits & 2) != 0, (bits & 4) != 0};
+}
+
+void RQVideoClip::setCachedFileFacts(const FileFacts& facts) const
+{
+    m_fileFacts.store(quint8(1 | (facts.originalExists ? 2 : 0) | (facts.compressed ? 4 : 0)),
+                      std::memory_order_relaxed);
 }
 
 QString RQVideoClip::compressedMovieExtension() const
@@ -515,6 +532,7 @@ QString RQVideoClip::didChangeNotificationName() const
 
 void RQVideoClip::didChangeWithUserInfo(const QVariantMap& userInfo)
 {
+    forgetFileFacts();
     RQBaseModel::didChangeWithUserInfo(userInfo);
     if (const auto files = RQVideoClipServices::current().files) {
         if (const auto clip = self())

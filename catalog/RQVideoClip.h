@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,7 +128,11 @@ public:
     bool dateRecordedIsEditable() const;
     quint64 compressedSizeInBytes() const;
     // The preview file was made or deleted: its size is read again when next asked for.
-    void noteCompressedMovieFileChanged() { m_compressedSizeInBytes = 0; }
+    void noteCompressedMovieFileChanged()
+    {
+        m_compressedSizeInBytes = 0;
+        forgetFileFacts();
+    }
     QImage clipImage() const;
     QString compressedMovieExtension() const; // "mov" when none is stored
     int clipTimebase() const;
@@ -136,6 +141,19 @@ public:
     QString timecodeInOutString() const;
     QString timecodeInOutNoFramesString() const;
     void videoSourcePathWasUpdated(); // the tape's folder moved: the thumbnail is read again
+
+    // Answers about the clip's files that views draw often (the badges), kept
+    // so that painting does not ask the disk. Every change notice of the clip
+    // drops them (deleting, compressing or relocating a file posts one), and
+    // so do the setters of the original's path and the file-system name.
+    // Safe from any thread.
+    struct FileFacts {
+        bool originalExists = false;
+        bool compressed = false;
+    };
+    std::optional<FileFacts> cachedFileFacts() const;
+    void setCachedFileFacts(const FileFacts& facts) const;
+    void forgetFileFacts() const { m_fileFacts.store(0, std::memory_order_relaxed); }
 
     // Keywords, by globally unique id, in the order added.
     QStringList keywordIds() const { return m_keywordIds; }
@@ -236,4 +254,6 @@ private:
     QVariantMap m_customFieldValuesByIdentifier;
     qint32 m_clipType = 0;
     QString m_compressedMovieExtension;
+    // Bit 0: known; bit 1: the original exists; bit 2: compressed.
+    mutable std::atomic<quint8> m_fileFacts{0};
 };

@@ -1,4 +1,5 @@
 #include "app/ClipImportController.h"
+#include "app/ClipImportOpenPanel.h"
 #include "app/MainWindowController.h"
 #include "app/RQAppComponents.h"
 #include "app/RQRecordingAlertService.h"
@@ -322,6 +323,24 @@ TEST_F(ClipImportControllerTest, CompressingUpdatesReplaceTheirPercentage)
     EXPECT_EQ(controller->outlets().progressIndicator->value(), 1);
     EXPECT_EQ(controller->outlets().progressIndicator->maximum(), 2);
     controller->cancelButtonClicked();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClipImportOpenPanelTest, OpenChoosesASelectedFolderInsteadOfBrowsingIntoIt)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("Media"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ClipImportOpenPanel panel;
+    panel.setDirectory(dir.path());
+    panel.selectFile(folder);
+    panel.show();
+    panel.accept();
+    EXPECT_EQ(panel.result(), QDialog::Accepted);
+    EXPECT_EQ(panel.selectedFiles(), QStringList{folder});
 }
 
 } // namespace

@@ -93,6 +93,8 @@ struct RQAppComponents {
     std::function<void()> showPreferences;
     // Empty: no mail delivery is configured and feedback goes by a mailto link.
     std::function<void()> showFeedbackWindow;
+    // The import sheet's help button: the help page on importing (empty: nothing).
+    std::function<void()> displayImportHelpPage;
 
     // Main window parts. Empty outline factory: an outline without rows. Empty
     // clip-area factory: plain placeholders that show their message.
@@ -114,7 +116,8 @@ struct RQAppComponents {
     // The outline's context-menu command "Delete Original DV Clips" on the selected tape.
     std::function<void(MainWindowController& controller)> deleteOriginalCapturedClips;
     // The search in force (the toolbar's search field), or null.
-    std::function<std::shared_ptr<RQClipSearchMatching>(MainWindowController& controller)> currentSearchCriteria;
+    std::function<std::shared_ptr<RQClipSearchMatching>(MainWindowController& controller)>
+        currentSearchCriteria;
 
     // The Debug menu's "Dump Selected Clip Info".
     std::function<void(MainWindowController& controller)> debugDumpSelectedClipInfo;

@@ -1,9 +1,10 @@
 #include "app/AppDelegate.h"
+#include "app/ClipImportController.h"
 #include "app/MainWindowController.h"
 #include "app/RQClipAreaServices.h"
 #include "app/RQAppComponents.h"
-#include "app/RQSourceOutline.h"
 #include "app/RQSingleInstance.h"
+#include "app/RQSourceOutline.h"
 #include "catalog/Prefs.h"
 #include "catalog/RQClipFileService.h"
 #include "catalog/RQVideoClip.h"
@@ -63,7 +64,8 @@ int main(int argc, char* argv[])
     RQClipFileService::install();
     RQClipMovies::install();
     RQDVMovieFileReader::install();
-    RQMediaEnvironment::setPreferredClipImageSize([] { return Prefs::sharedPrefs().preferredClipImageSize(); });
+    RQMediaEnvironment::setPreferredClipImageSize(
+        [] { return Prefs::sharedPrefs().preferredClipImageSize(); });
     RQMediaEnvironment::setPreferredAnamorphicClipImageSize(
         [] { return Prefs::sharedPrefs().preferredAnamorphicClipImageSize(); });
     // Encoders and demuxers report problems to us; their statistics stay off the console.
@@ -77,6 +79,8 @@ int main(int argc, char* argv[])
     RQAppComponents::shared().makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
         return std::make_unique<RQSourceOutline>(controller);
     };
+
+    RQAppComponents::shared().importFilesIntoTape = &ClipImportController::importFilesIntoTape;
 
     AppDelegate delegate;
     QObject::connect(

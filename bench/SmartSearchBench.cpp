@@ -51,8 +51,10 @@ Catalog& catalogOfClips()
             for (int i = 0; i < kClipsPerTape; ++i) {
                 const int n = t * kClipsPerTape + i;
                 auto clip = RQVideoClip::create();
-                clip->setName(n % 10 == 0 ? QStringLiteral("Beach walk %1").arg(n) : QStringLiteral("Clip %1").arg(n));
-                clip->setClipDescription(QStringLiteral("Description of clip %1 on a long summer day").arg(n));
+                clip->setName(n % 10 == 0 ? QStringLiteral("Beach walk %1").arg(n)
+                                          : QStringLiteral("Clip %1").arg(n));
+                clip->setClipDescription(
+                    QStringLiteral("Description of clip %1 on a long summer day").arg(n));
                 clip->setDateRecorded(start.addSecs(qint64(n) * 600));
                 clip->setDurationInSeconds(float(n % 300));
                 clip->addToKeywords(keywords[size_t(n) % keywords.size()]->globallyUniqueId());

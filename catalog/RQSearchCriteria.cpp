@@ -3,7 +3,6 @@
 #include "catalog/RQClipKeyword.h"
 #include "catalog/RQVideoClip.h"
 
-
 namespace {
 
 bool isBlankOrTab(QChar c)
@@ -57,6 +56,14 @@ bool occursIn(QStringView foldedNeedle, QStringView text)
 }
 
 } // namespace
+
+bool RQSearchCriteria::containsIgnoringCase(QStringView text, QStringView needle)
+{
+    QString foldedNeedle(needle.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < needle.size(); ++i)
+        foldedNeedle[i] = QChar(folded(needle[i].unicode()));
+    return occursIn(foldedNeedle, text);
+}
 
 void RQSearchCriteria::setSearchString(const QString& text)
 {
@@ -144,8 +151,8 @@ bool RQSearchCriteria::videoClipMatches(const RQVideoClip& clip) const
             return matchesKeywords(clip);
         return false;
     }
-    return matchesString(clip.clipDescription()) || matchesString(clip.name())
-           || matchesString(clip.dateRecordedStringForSearching()) || matchesKeywords(clip);
+    return matchesString(clip.clipDescription()) || matchesString(clip.name()) ||
+           matchesString(clip.dateRecordedStringForSearching()) || matchesKeywords(clip);
 }
 
 bool RQSearchCriteria::clipContainerMatches(const RQVideoClipContainer& container) const

@@ -35,6 +35,9 @@ public:
     RQVideoClipList filterVideoClips(const RQVideoClipList& clips) const;
 
     bool matchesString(const QString& text) const;
+    // Whether `needle` occurs in `text`, letter case ignored (an empty needle
+    // occurs nowhere); faster than the general search for short field texts.
+    static bool containsIgnoringCase(QStringView text, QStringView needle);
     bool matchesKeywordNames(const QStringList& names) const;
 
 private:

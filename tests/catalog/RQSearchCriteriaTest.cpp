@@ -54,25 +54,26 @@ TEST_F(SearchTest, FieldsWordsAndTrailingBlanks)
     };
     const std::vector<Case> cases = {
         {"BEACH", name, true, false},
-        {"beach party", name, true, false},          // every word, any order
-        {"beach dog", name, false, false},           // one word missing
-        {"beach ", name, false, false},              // a trailing blank must be found as typed
-        {"the beach", name, true, false},            // found as typed
-        {"beach  party", name, false, false},        // two blanks: an empty word is found nowhere
-        {"beach party", keywords, false, true},      // one word suffices in keywords
+        {"beach party", name, true, false},     // every word, any order
+        {"beach dog", name, false, false},      // one word missing
+        {"beach ", name, false, false},         // a trailing blank must be found as typed
+        {"the beach", name, true, false},       // found as typed
+        {"beach  party", name, false, false},   // two blanks: an empty word is found nowhere
+        {"beach party", keywords, false, true}, // one word suffices in keywords
         {"beach ", keywords, false, true},
         {"dog", keywords, false, false},
-        {"sunny day", description, true, false},     // the field is trimmed of blanks and tabs
+        {"sunny day", description, true, false}, // the field is trimmed of blanks and tabs
         {"sunny\tday", description, true, false},
-        {"", all, false, false},                     // an empty text is found nowhere
-        {"May 05 12 2004", all, true, false},        // the recording-date search text
+        {"", all, false, false},              // an empty text is found nowhere
+        {"May 05 12 2004", all, true, false}, // the recording-date search text
         {"beach", all, true, true},
-        {"beach", {"other"}, false, false},          // a key list without a known field
+        {"beach", {"other"}, false, false},            // a key list without a known field
         {"clip 2", {"keywords", "name"}, false, true}, // name decides first
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matches(c.text, c.keys, party), c.party) << c.text << " " << c.keys.join(',').toStdString();
-        EXPECT_EQ(matches(c.text, c.keys, tagged), c.tagged) << c.text << " " << c.keys.join(',').toStdString();
+        EXPECT_EQ(matches(c.text, c.keys, tagged), c.tagged)
+            << c.text << " " << c.keys.join(',').toStdString();
     }
 }
 

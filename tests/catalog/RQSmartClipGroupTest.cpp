@@ -27,7 +27,8 @@ namespace {
 std::shared_ptr<RQStringCondition> nameContains(const QString& text)
 {
     auto c = std::make_shared<RQStringCondition>();
-    c->setConditionInfo({{"key", "name"}, {"displayKey", "Name"}, {"conditionClassName", "RQStringCondition"}});
+    c->setConditionInfo(
+        {{"key", "name"}, {"displayKey", "Name"}, {"conditionClassName", "RQStringCondition"}});
     c->setMatchValue(text);
     return c;
 }
@@ -177,9 +178,9 @@ TEST(SmartGroupMigration, CategorizationConditionsBecomeKeywordConditionsKeeping
         return c;
     };
     auto all = std::make_shared<RQAndCondition>();
-    all->setConditions({categorization(6, Op::isEqualToConditionOperator()),      // Travel
+    all->setConditions({categorization(6, Op::isEqualToConditionOperator()), // Travel
                         categorization(6, Op::isNotEqualToConditionOperator()),
-                        categorization(9, Op::isEqualToConditionOperator())});    // Other
+                        categorization(9, Op::isEqualToConditionOperator())}); // Other
     handler->removeFromKeywords(handler->findKeywordForName("Other"));
     auto group = RQSmartClipGroup::create();
     group->setTopLevelCondition(all);

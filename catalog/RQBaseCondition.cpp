@@ -63,8 +63,9 @@ QString RQBaseCondition::userReadableDescription()
 
 QString RQBaseCondition::descriptionStart()
 {
-    return QStringLiteral("%1 %2").arg(conditionInfo().value(kDisplayKey).toString(),
-                                       RQConditionOperator::stringDescriptionForConditionOperator(m_operator));
+    return QStringLiteral("%1 %2").arg(
+        conditionInfo().value(kDisplayKey).toString(),
+        RQConditionOperator::stringDescriptionForConditionOperator(m_operator));
 }
 
 void RQBaseCondition::reportProblem(const QString& problem)

@@ -52,7 +52,8 @@ bool RQCategorizationCondition::clipMatches(const RQVideoClip& clip)
 QString RQCategorizationCondition::userReadableDescription()
 {
     const auto categorization = clipCategorization();
-    return QStringLiteral("%1 %2").arg(descriptionStart(), categorization ? categorization->name() : QString());
+    return QStringLiteral("%1 %2").arg(descriptionStart(),
+                                       categorization ? categorization->name() : QString());
 }
 
 QVariantList RQCategorizationCondition::conditionValues() const
@@ -71,8 +72,9 @@ QVariantList RQCategorizationCondition::possibleValues() const
 {
     QVariantList values;
     for (const auto& categorization : RQClipCategorization::possibleClipCategorizations()) {
-        values.append(QVariantMap{{QStringLiteral("representedObject"), QVariant::fromValue(categorization.catValue())},
-                                  {QStringLiteral("displayKey"), categorization.name()}});
+        values.append(
+            QVariantMap{{QStringLiteral("representedObject"), QVariant::fromValue(categorization.catValue())},
+                        {QStringLiteral("displayKey"), categorization.name()}});
     }
     return values;
 }

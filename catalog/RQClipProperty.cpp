@@ -22,7 +22,8 @@ const QHash<QString, RQClipProperty>& registry()
     static const QHash<QString, RQClipProperty> properties = [] {
         const std::vector<RQClipProperty> list = {
             {QStringLiteral("name"), [](const RQVideoClip& c) { return text(c.name()); }},
-            {QStringLiteral("clipDescription"), [](const RQVideoClip& c) { return text(c.clipDescription()); }},
+            {QStringLiteral("clipDescription"),
+             [](const RQVideoClip& c) { return text(c.clipDescription()); }},
             {QStringLiteral("dateRecorded"), [](const RQVideoClip& c) { return date(c.dateRecorded()); }},
             {QStringLiteral("dateImported"), [](const RQVideoClip& c) { return date(c.dateImported()); }},
             {QStringLiteral("dateRecordedYear"), [](const RQVideoClip& c) { return c.dateRecordedYear(); }},
@@ -43,7 +44,8 @@ const QHash<QString, RQClipProperty>& registry()
             {QStringLiteral("categorization"),
              [](const RQVideoClip& c) {
                  const qint16 value = c.categorization();
-                 return RQClipCategorization::categorizationForCatValue(value) ? QVariant(int(value)) : QVariant();
+                 return RQClipCategorization::categorizationForCatValue(value) ? QVariant(int(value))
+                                                                               : QVariant();
              }},
             {QStringLiteral("keywords"), [](const RQVideoClip& c) { return text(c.keywordsForDisplay()); }},
         };

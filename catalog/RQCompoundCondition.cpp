@@ -35,7 +35,8 @@ void RQCompoundCondition::removeFromConditions(const RQSmartConditionPtr& condit
     m_conditions.erase(std::remove(m_conditions.begin(), m_conditions.end(), condition), m_conditions.end());
 }
 
-void RQCompoundCondition::replaceCondition(const RQSmartConditionPtr& old, const RQSmartConditionPtr& replacement)
+void RQCompoundCondition::replaceCondition(const RQSmartConditionPtr& old,
+                                           const RQSmartConditionPtr& replacement)
 {
     const auto it = std::find(m_conditions.begin(), m_conditions.end(), old);
     if (it == m_conditions.end() || !replacement)
@@ -83,7 +84,8 @@ void RQCompoundCondition::initWithLegacyValues(platform::TypedStreamReader& read
 {
     m_conditions.clear();
     for (const QVariant& item : reader.decodeObject().toList()) {
-        if (auto condition = std::dynamic_pointer_cast<RQSmartCondition>(RQGroupLegacyReading::objectFromValue(item)))
+        if (auto condition =
+                std::dynamic_pointer_cast<RQSmartCondition>(RQGroupLegacyReading::objectFromValue(item)))
             m_conditions.push_back(std::move(condition));
     }
 }

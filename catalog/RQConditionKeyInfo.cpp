@@ -13,7 +13,8 @@ RQConditionKeyInfo& RQConditionKeyInfo::conditionKeyInfo()
 
 RQConditionKeyInfo::RQConditionKeyInfo()
 {
-    loadFromFile(platform::Resources::pathForResource(QStringLiteral("conditionkeys"), QStringLiteral("plist")));
+    loadFromFile(
+        platform::Resources::pathForResource(QStringLiteral("conditionkeys"), QStringLiteral("plist")));
 }
 
 void RQConditionKeyInfo::loadFromFile(const QString& path)

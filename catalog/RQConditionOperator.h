@@ -9,7 +9,10 @@ public:
     RQConditionOperator() = delete;
 
     static QString containsConditionOperator() { return QStringLiteral("containsConditionOperator"); }
-    static QString doesNotContainConditionOperator() { return QStringLiteral("doesNotContainConditionOperator"); }
+    static QString doesNotContainConditionOperator()
+    {
+        return QStringLiteral("doesNotContainConditionOperator");
+    }
     static QString startsWithConditionOperator() { return QStringLiteral("startsWithConditionOperator"); }
     static QString endsWithConditionOperator() { return QStringLiteral("endsWithConditionOperator"); }
     static QString isEqualToConditionOperator() { return QStringLiteral("isEqualToConditionOperator"); }
@@ -17,7 +20,10 @@ public:
     static QString isEmptyConditionOperator() { return QStringLiteral("isEmptyConditionOperator"); }
     static QString isNotEmptyConditionOperator() { return QStringLiteral("isNotEmptyConditionOperator"); }
     static QString isLessThanConditionOperator() { return QStringLiteral("isLessThanConditionOperator"); }
-    static QString isGreaterThanConditionOperator() { return QStringLiteral("isGreaterThanConditionOperator"); }
+    static QString isGreaterThanConditionOperator()
+    {
+        return QStringLiteral("isGreaterThanConditionOperator");
+    }
     static QString existsConditionOperator() { return QStringLiteral("existsConditionOperator"); }
     static QString doesNotExistConditionOperator() { return QStringLiteral("doesNotExistConditionOperator"); }
 

@@ -44,7 +44,8 @@ bool RQDateCondition::clipMatches(const RQVideoClip& clip)
     if (!property)
         return false;
     const QVariant value = property->valueForClip(clip);
-    const QDateTime v = value.metaType() == QMetaType::fromType<QDateTime>() ? value.toDateTime() : QDateTime();
+    const QDateTime v =
+        value.metaType() == QMetaType::fromType<QDateTime>() ? value.toDateTime() : QDateTime();
     const QDateTime& x = m_date.dateTime;
     const QString op = conditionOperator();
     if (op == Op::isEmptyConditionOperator())
@@ -65,14 +66,16 @@ bool RQDateCondition::clipMatches(const RQVideoClip& clip)
 int RQDateCondition::entryType() const
 {
     const QString op = conditionOperator();
-    return op == Op::isEmptyConditionOperator() || op == Op::isNotEmptyConditionOperator() ? NoEntry : DateEntry;
+    return op == Op::isEmptyConditionOperator() || op == Op::isNotEmptyConditionOperator() ? NoEntry
+                                                                                           : DateEntry;
 }
 
 QString RQDateCondition::userReadableDescription()
 {
-    const QString value = entryType() == NoEntry
-                              ? QString()
-                              : QStringLiteral("\"%1\"").arg(RQUserDisplayValues::shortDateStringForDate(m_date.dateTime));
+    const QString value =
+        entryType() == NoEntry
+            ? QString()
+            : QStringLiteral("\"%1\"").arg(RQUserDisplayValues::shortDateStringForDate(m_date.dateTime));
     return QStringLiteral("%1 %2").arg(descriptionStart(), value);
 }
 

@@ -36,7 +36,7 @@ qint64 clampedInteger(double value)
         return 0;
     constexpr double lowest = double(std::numeric_limits<qint64>::min());
     constexpr double highest = double(std::numeric_limits<qint64>::max());
-    return value <= lowest ? std::numeric_limits<qint64>::min()
+    return value <= lowest    ? std::numeric_limits<qint64>::min()
            : value >= highest ? std::numeric_limits<qint64>::max()
                               : qint64(value);
 }
@@ -89,7 +89,9 @@ bool RQIntegerCondition::clipMatches(const RQVideoClip& clip)
     const QString op = conditionOperator();
     const bool integral = v.metaType().id() != QMetaType::Double && v.metaType().id() != QMetaType::Float;
     // Integers compare exactly; reals against the number as a real.
-    const int order = integral ? (v.toLongLong() < m_numberValue ? -1 : v.toLongLong() > m_numberValue ? 1 : 0)
+    const int order = integral ? (v.toLongLong() < m_numberValue   ? -1
+                                  : v.toLongLong() > m_numberValue ? 1
+                                                                   : 0)
                                : (v.toDouble() < double(m_numberValue)   ? -1
                                   : v.toDouble() > double(m_numberValue) ? 1
                                                                          : 0);

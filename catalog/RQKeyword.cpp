@@ -50,25 +50,25 @@ void RQKeyword::registerArchiveClass()
 
 void RQKeyword::registerLegacyDecoder(platform::TypedStreamReader& reader)
 {
-    reader.registerClass(QStringLiteral("RQKeyword"),
-                         [](platform::TypedStreamReader& r, platform::TypedStreamObject& object) {
-                             auto keyword = create();
-                             object.setPayload(platform::ObjectPtr(keyword));
-                             const QVariant name = r.decodeObject();
-                             const QVariant id = r.decodeObject();
-                             const QVariant children = r.decodeObject();
-                             keyword->m_name = name.toString();
-                             keyword->m_uniqueId = id.toString();
-                             for (const QVariant& item : children.toList()) {
-                                 const auto child = platform::TypedStreamObject::fromVariant(item);
-                                 auto k = child ? std::dynamic_pointer_cast<RQKeyword>(child->payloadAs<platform::ObjectPtr>())
-                                                : nullptr;
-                                 if (k && k != keyword) {
-                                     k->m_parent = keyword;
-                                     keyword->m_childKeywords.push_back(std::move(k));
-                                 }
-                             }
-                         });
+    reader.registerClass(
+        QStringLiteral("RQKeyword"), [](platform::TypedStreamReader& r, platform::TypedStreamObject& object) {
+            auto keyword = create();
+            object.setPayload(platform::ObjectPtr(keyword));
+            const QVariant name = r.decodeObject();
+            const QVariant id = r.decodeObject();
+            const QVariant children = r.decodeObject();
+            keyword->m_name = name.toString();
+            keyword->m_uniqueId = id.toString();
+            for (const QVariant& item : children.toList()) {
+                const auto child = platform::TypedStreamObject::fromVariant(item);
+                auto k = child ? std::dynamic_pointer_cast<RQKeyword>(child->payloadAs<platform::ObjectPtr>())
+                               : nullptr;
+                if (k && k != keyword) {
+                    k->m_parent = keyword;
+                    keyword->m_childKeywords.push_back(std::move(k));
+                }
+            }
+        });
 }
 
 RQKeyword::Ptr RQKeyword::self()
@@ -195,7 +195,8 @@ void RQKeyword::removeFromChildKeywords(const Ptr& child)
         return;
     if (child->parent().get() == this)
         child->m_parent.reset();
-    registerUndo([child, index](RQKeyword& k) { k.insertChildKeyword(child, index); }, "Child Keyword Removed");
+    registerUndo([child, index](RQKeyword& k) { k.insertChildKeyword(child, index); },
+                 "Child Keyword Removed");
     m_childKeywords.erase(m_childKeywords.begin() + index);
     didChange();
 }

@@ -14,7 +14,7 @@
 namespace platform {
 class TypedStreamReader;
 class UndoManager;
-}
+} // namespace platform
 
 // One keyword of the catalog's keyword tree. A keyword owns its children and
 // keeps a weak link to its parent; the tree never holds a keyword twice and

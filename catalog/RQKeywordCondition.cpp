@@ -58,7 +58,8 @@ bool RQKeywordCondition::clipMatches(const RQVideoClip& clip)
     // The key is required, though the clip is asked about keywords directly.
     const QString op = conditionOperator();
     if (op.isEmpty() || conditionKey().isEmpty()) {
-        reportProblem(op.isEmpty() ? QStringLiteral("it has no operator") : QStringLiteral("it has no condition key"));
+        reportProblem(op.isEmpty() ? QStringLiteral("it has no operator")
+                                   : QStringLiteral("it has no condition key"));
         return false;
     }
     bool carries = false;
@@ -105,8 +106,9 @@ QVariantList RQKeywordCondition::possibleValues() const
         int ancestors = 0;
         for (auto p = k->parent(); p; p = p->parent())
             ++ancestors;
-        values.append(QVariantMap{{QStringLiteral("representedObject"), QVariant::fromValue(platform::ObjectPtr(k))},
-                                  {QStringLiteral("displayKey"), QString(2 * ancestors, QLatin1Char(' ')) + k->name()}});
+        values.append(QVariantMap{
+            {QStringLiteral("representedObject"), QVariant::fromValue(platform::ObjectPtr(k))},
+            {QStringLiteral("displayKey"), QString(2 * ancestors, QLatin1Char(' ')) + k->name()}});
     }
     return values;
 }

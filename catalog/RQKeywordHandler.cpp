@@ -102,7 +102,8 @@ RQKeywordHandler::RQKeywordHandler(const std::shared_ptr<RQMasterCatalog>& catal
             // Only changes of this tree: a retired handler's keywords may still be about.
             for (const auto& object : notice.postingObjects) {
                 const auto root = rootOf(std::dynamic_pointer_cast<RQKeyword>(object));
-                if (root && std::find(m_rootKeywords->begin(), m_rootKeywords->end(), root) != m_rootKeywords->end()) {
+                if (root && std::find(m_rootKeywords->begin(), m_rootKeywords->end(), root) !=
+                                m_rootKeywords->end()) {
                     saveKeywords();
                     return;
                 }
@@ -161,7 +162,8 @@ bool RQKeywordHandler::loadKeywords()
         QString error;
         std::vector<platform::ObjectPtr> objects(roots->begin(), roots->end());
         if (!platform::KeyedArchiver::archiveRootObjectsToFile(objects, catalogPath, &error))
-            RQLogger::appendln(QStringLiteral("Could not rewrite '%1' as a keyed archive: %2").arg(catalogPath, error));
+            RQLogger::appendln(
+                QStringLiteral("Could not rewrite '%1' as a keyed archive: %2").arg(catalogPath, error));
     }
     if (!roots && QFileInfo(supportPath) != QFileInfo(catalogPath))
         roots = readKeywordsFile(supportPath, &olderForm);
@@ -203,8 +205,9 @@ std::optional<RQKeyword::List> RQKeywordHandler::readKeywordsFile(const QString&
         const bool moved = !aside.isEmpty() && QFile::rename(path, aside);
         RQLogger::appendln(QStringLiteral("Could not read the keywords in '%1' (%2; %3); %4")
                                .arg(path, keyedError, olderError,
-                                    moved ? QStringLiteral("it was kept as '%1'.").arg(aside)
-                                          : QStringLiteral("it could not be kept aside and is not written.")));
+                                    moved
+                                        ? QStringLiteral("it was kept as '%1'.").arg(aside)
+                                        : QStringLiteral("it could not be kept aside and is not written.")));
         if (!moved)
             m_blockedPaths.insert(QFileInfo(path).absoluteFilePath());
         return std::nullopt;

@@ -38,8 +38,8 @@ public:
         QStringLiteral("RQSharedKeywordHandlerInvalidatedNotification");
     static inline const QString KeywordsFilename = QStringLiteral("Keywords");
 
-    static std::shared_ptr<RQKeywordHandler> sharedKeywordHandlerForMasterCatalog(
-        const std::shared_ptr<RQMasterCatalog>& catalog);
+    static std::shared_ptr<RQKeywordHandler>
+    sharedKeywordHandlerForMasterCatalog(const std::shared_ptr<RQMasterCatalog>& catalog);
     // Drops the shared handler and posts the invalidation notice.
     static void invalidateSharedKeywordHandler();
 
@@ -70,9 +70,9 @@ public:
     // Root edits; each saves.
     void insertKeyword(const RQKeyword::Ptr& keyword, int index); // undoable
     void addToKeywords(const RQKeyword::Ptr& keyword);
-    void removeFromKeywords(const RQKeyword::Ptr& keyword);       // not undoable
-    int indexOfKeyword(const RQKeyword::Ptr& keyword) const;       // -1 when not a root
-    void moveKeyword(const RQKeyword::Ptr& keyword, int index);   // undoable
+    void removeFromKeywords(const RQKeyword::Ptr& keyword);     // not undoable
+    int indexOfKeyword(const RQKeyword::Ptr& keyword) const;    // -1 when not a root
+    void moveKeyword(const RQKeyword::Ptr& keyword, int index); // undoable
 
 private:
     std::shared_ptr<platform::UndoManager> catalogUndoManager() const;

@@ -54,8 +54,8 @@ QString RQMonthCondition::userReadableDescription()
 void RQMonthCondition::setConditionValue(const QVariant& value, int)
 {
     const int id = value.metaType().id();
-    if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Short || id == QMetaType::UInt
-        || id == QMetaType::Double)
+    if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Short ||
+        id == QMetaType::UInt || id == QMetaType::Double)
         m_month = qint16(value.toInt());
 }
 

@@ -2,7 +2,8 @@
 
 #include "catalog/RQCompoundCondition.h"
 
-// The any-of: matches a clip that at least one condition matches, tried in order; an empty list matches nothing.
+// The any-of: matches a clip that at least one condition matches, tried in order; an empty list matches
+// nothing.
 class RQOrCondition : public RQCompoundCondition {
 public:
     bool isAndCondition() const override { return false; }

@@ -21,43 +21,110 @@ QStringView trimmedOfBlanksAndTabs(QStringView text)
     return text.sliced(start, end - start);
 }
 
-// An empty needle occurs nowhere.
-bool occursIn(QStringView needle, QStringView haystack)
+inline char16_t folded(char16_t c)
 {
-    return !needle.isEmpty() && haystack.contains(needle, Qt::CaseInsensitive);
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
+// Whether the case-folded needle occurs in the text, compared with its
+// characters case-folded one by one (no copy of the text is made). An empty
+// needle occurs nowhere.
+bool occursIn(QStringView foldedNeedle, QStringView text)
+{
+    const qsizetype n = foldedNeedle.size();
+    if (n == 0 || n > text.size())
+        return false;
+    const char16_t* needle = foldedNeedle.utf16();
+    const char16_t* hay = text.utf16();
+    const char16_t first = needle[0];
+    // The raw forms of the first character, so the scan folds only candidates.
+    const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - 32) : first;
+    const qsizetype last = text.size() - n;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const char16_t h = hay[i];
+        if (h != first && h != firstUpper && (h < 128 || folded(h) != first))
+            continue;
+        qsizetype k = 1;
+        while (k < n && folded(hay[i + k]) == needle[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
-bool RQSearchCriteria::matchesString(const QString& text) const
+bool RQSearchCriteria::containsIgnoringCase(QStringView text, QStringView needle)
 {
-    const QStringView field = trimmedOfBlanksAndTabs(text);
-    if (field.isEmpty())
-        return false;
-    if (occursIn(m_searchString, field))
-        return true;
-    if (!m_searchString.contains(QLatin1Char(' ')))
-        return false;
-    for (const QStringView word : QStringView(m_searchString).split(QLatin1Char(' '))) {
+    QString foldedNeedle(needle.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < needle.size(); ++i)
+        foldedNeedle[i] = QChar(folded(needle[i].unicode()));
+    return occursIn(foldedNeedle, text);
+}
+
+void RQSearchCriteria::setSearchString(const QString& text)
+{
+    m_searchString = text;
+    m_foldedSearch = text;
+    for (QChar& c : m_foldedSearch)
+        c = QChar(folded(c.unicode()));
+    m_foldedWords.clear();
+    m_byWords = false;
+    if (text.contains(QLatin1Char(' '))) {
+        bool emptyWord = false;
+        for (const QStringView word : QStringView(m_foldedSearch).split(QLatin1Char(' '))) {
+            emptyWord = emptyWord || word.isEmpty();
+            if (!word.isEmpty())
+                m_foldedWords.push_back(word.toString());
+        }
+        // The whole text occurring implies each of its words occurring, so
+        // words alone decide, unless an empty word (found nowhere) makes the
+        // whole text the only way to match a text field.
+        m_byWords = !emptyWord;
+    }
+}
+
+// A text field: the whole search text, or every one of its words.
+bool RQSearchCriteria::matchesField(QStringView field) const
+{
+    if (!m_byWords)
+        return occursIn(m_foldedSearch, field);
+    for (const QString& word : m_foldedWords) {
         if (!occursIn(word, field))
             return false;
     }
     return true;
 }
 
+bool RQSearchCriteria::matchesString(const QString& text) const
+{
+    const QStringView field = trimmedOfBlanksAndTabs(text);
+    if (field.isEmpty())
+        return false;
+    return matchesField(field);
+}
+
+// Keywords: the whole search text, or any one of its non-empty words, in
+// any keyword's name (the whole text occurring implies its words occurring).
 bool RQSearchCriteria::matchesKeywordNames(const QStringList& names) const
 {
     for (const QString& name : names) {
-        if (occursIn(m_searchString, name))
+        if (matchesKeywordName(name))
             return true;
     }
-    if (!m_searchString.contains(QLatin1Char(' ')))
-        return false;
-    for (const QStringView word : QStringView(m_searchString).split(QLatin1Char(' '))) {
-        for (const QString& name : names) {
-            if (occursIn(word, name))
-                return true;
-        }
+    return false;
+}
+
+bool RQSearchCriteria::matchesKeywordName(QStringView name) const
+{
+    if (m_foldedWords.empty())
+        return occursIn(m_foldedSearch, name);
+    for (const QString& word : m_foldedWords) {
+        if (occursIn(word, name))
+            return true;
     }
     return false;
 }
@@ -66,10 +133,11 @@ bool RQSearchCriteria::matchesKeywords(const RQVideoClip& clip) const
 {
     if (clip.keywordIds().isEmpty())
         return false;
-    QStringList names;
-    for (const auto& keyword : clip.keywords())
-        names.append(keyword->name());
-    return matchesKeywordNames(names);
+    for (const auto& keyword : clip.keywords()) {
+        if (matchesKeywordName(keyword->name()))
+            return true;
+    }
+    return false;
 }
 
 bool RQSearchCriteria::videoClipMatches(const RQVideoClip& clip) const
@@ -83,8 +151,8 @@ bool RQSearchCriteria::videoClipMatches(const RQVideoClip& clip) const
             return matchesKeywords(clip);
         return false;
     }
-    return matchesString(clip.clipDescription()) || matchesString(clip.name())
-           || matchesString(clip.dateRecordedStringForSearching()) || matchesKeywords(clip);
+    return matchesString(clip.clipDescription()) || matchesString(clip.name()) ||
+           matchesString(clip.dateRecordedStringForSearching()) || matchesKeywords(clip);
 }
 
 bool RQSearchCriteria::clipContainerMatches(const RQVideoClipContainer& container) const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // What the user searches for: a text and, optionally, the one field to search
 // ("name", "description" or "keywords"; none stands for all fields). Every
 // clip container filters the clips it shows by it.
@@ -23,7 +25,7 @@ public:
     static inline const QString KeywordsKey = QStringLiteral("keywords");
 
     QString searchString() const { return m_searchString; }
-    void setSearchString(const QString& text) { m_searchString = text; }
+    void setSearchString(const QString& text);
     QStringList searchKeys() const { return m_searchKeys; }
     void setSearchKeys(const QStringList& keys) { m_searchKeys = keys; }
 
@@ -33,11 +35,21 @@ public:
     RQVideoClipList filterVideoClips(const RQVideoClipList& clips) const;
 
     bool matchesString(const QString& text) const;
+    // Whether `needle` occurs in `text`, letter case ignored (an empty needle
+    // occurs nowhere); faster than the general search for short field texts.
+    static bool containsIgnoringCase(QStringView text, QStringView needle);
     bool matchesKeywordNames(const QStringList& names) const;
 
 private:
     bool matchesKeywords(const RQVideoClip& clip) const;
+    bool matchesField(QStringView field) const; // a trimmed field
+    bool matchesKeywordName(QStringView name) const;
 
     QString m_searchString;
     QStringList m_searchKeys;
+    // The search text and its words case-folded once; fields are folded
+    // character by character while they are searched.
+    QString m_foldedSearch;
+    std::vector<QString> m_foldedWords;
+    bool m_byWords = false;
 };

@@ -19,8 +19,7 @@
 #include <QDebug>
 
 RQSmartClipGroup::RQSmartClipGroup()
-    : m_topLevelCondition(std::make_shared<RQOrCondition>()),
-      m_name(platform::tr("New smart group")),
+    : m_topLevelCondition(std::make_shared<RQOrCondition>()), m_name(platform::tr("New smart group")),
       m_groupDescription(QStringLiteral(""))
 {
     observe();
@@ -47,15 +46,18 @@ void RQSmartClipGroup::observe()
 {
     auto& center = platform::NotificationCenter::defaultCenter();
     // The tokens are members: an observer never outlives this group.
-    m_clipObserver = center.addObserver(RQNotice::VideoClipDidChange,
-                                        [this](const platform::Notification& notice) { clipsDidChange(notice); });
-    m_tapeObserver = center.addObserver(RQNotice::VideoSourceDidChange, [this](const platform::Notification&) {
-        m_clips.reset();
-        m_clipSet.clear();
-        m_filteredClips.reset();
-    });
-    m_handlerObserver = center.addObserver(RQKeywordHandler::InvalidatedNotification,
-                                           [this](const platform::Notification&) { keywordHandlerWasInvalidated(); });
+    m_clipObserver =
+        center.addObserver(RQNotice::VideoClipDidChange,
+                           [this](const platform::Notification& notice) { clipsDidChange(notice); });
+    m_tapeObserver =
+        center.addObserver(RQNotice::VideoSourceDidChange, [this](const platform::Notification&) {
+            m_clips.reset();
+            m_clipSet.clear();
+            m_filteredClips.reset();
+        });
+    m_handlerObserver =
+        center.addObserver(RQKeywordHandler::InvalidatedNotification,
+                           [this](const platform::Notification&) { keywordHandlerWasInvalidated(); });
 }
 
 void RQSmartClipGroup::registerUndo(std::function<void()> action, const char* actionName)
@@ -181,7 +183,8 @@ void RQSmartClipGroup::prepareConditions()
         if (!old || !m_keywordHandler)
             continue;
         const auto categorization = old->clipCategorization();
-        const auto keyword = categorization ? m_keywordHandler->findKeywordForName(categorization->name()) : nullptr;
+        const auto keyword =
+            categorization ? m_keywordHandler->findKeywordForName(categorization->name()) : nullptr;
         if (!keyword)
             continue;
         auto replacement = std::make_shared<RQKeywordCondition>();
@@ -326,7 +329,8 @@ int RQSmartClipGroup::compareFirstClipDateRecorded(const RQVideoClipContainer& o
 {
     const QDateTime mine = firstClipDateRecorded();
     const auto* smart = dynamic_cast<const RQSmartClipGroup*>(&other);
-    const QDateTime theirs = smart ? smart->firstClipDateRecorded() : RQVideoSource::firstClipDateRecordedOf(other);
+    const QDateTime theirs =
+        smart ? smart->firstClipDateRecorded() : RQVideoSource::firstClipDateRecordedOf(other);
     if (!mine.isValid())
         return theirs.isValid() ? -1 : 0;
     if (!theirs.isValid())

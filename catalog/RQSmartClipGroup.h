@@ -107,7 +107,10 @@ public:
     void setParentVideoClipContainer(const RQVideoClipContainerPtr&) override {}
     RQVideoClipContainerPtr rootVideoClipContainer() const override { return nullptr; }
     bool isNonTapeGroup() const override { return false; }
-    QString draggingPasteboardType() const override { return QStringLiteral("smart clip group pasteboard type"); }
+    QString draggingPasteboardType() const override
+    {
+        return QStringLiteral("smart clip group pasteboard type");
+    }
     QString numberOfClipsString() const override;
     QString totalLengthOfAllClipsString() const override;
     QString numberOfCompressedClipsString() override;

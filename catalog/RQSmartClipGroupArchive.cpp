@@ -64,7 +64,7 @@ void RQSmartClipGroup::initWithLegacyValues(platform::TypedStreamReader& reader)
 {
     m_name = textOrEmpty(reader.decodeObject());
     m_groupDescription = textOrEmpty(reader.decodeObject());
-    auto condition =
-        std::dynamic_pointer_cast<RQCompoundCondition>(RQGroupLegacyReading::objectFromValue(reader.decodeObject()));
+    auto condition = std::dynamic_pointer_cast<RQCompoundCondition>(
+        RQGroupLegacyReading::objectFromValue(reader.decodeObject()));
     m_topLevelCondition = condition ? condition : std::make_shared<RQOrCondition>();
 }

@@ -2,6 +2,7 @@
 
 #include "catalog/RQClipProperty.h"
 #include "catalog/RQConditionOperator.h"
+#include "catalog/RQSearchCriteria.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/TypedStreamReader.h"
@@ -18,9 +19,9 @@ RQStringCondition::RQStringCondition() : m_matchValue(QStringLiteral(""))
 
 QStringList RQStringCondition::possibleConditionOperators() const
 {
-    return {Op::containsConditionOperator(),  Op::doesNotContainConditionOperator(),
+    return {Op::containsConditionOperator(),   Op::doesNotContainConditionOperator(),
             Op::startsWithConditionOperator(), Op::endsWithConditionOperator(),
-            Op::isEqualToConditionOperator(), Op::isEmptyConditionOperator(),
+            Op::isEqualToConditionOperator(),  Op::isEmptyConditionOperator(),
             Op::isNotEmptyConditionOperator()};
 }
 
@@ -35,9 +36,9 @@ bool RQStringCondition::clipMatches(const RQVideoClip& clip)
     const QString& x = m_matchValue;
     const QString op = conditionOperator();
     if (op == Op::containsConditionOperator())
-        return present && !x.isEmpty() && text.contains(x, Qt::CaseInsensitive);
+        return present && RQSearchCriteria::containsIgnoringCase(text, x);
     if (op == Op::doesNotContainConditionOperator())
-        return present && (x.isEmpty() || !text.contains(x, Qt::CaseInsensitive));
+        return present && !RQSearchCriteria::containsIgnoringCase(text, x);
     if (op == Op::startsWithConditionOperator())
         return present && !x.isEmpty() && text.startsWith(x, Qt::CaseSensitive);
     if (op == Op::endsWithConditionOperator())
@@ -54,7 +55,8 @@ bool RQStringCondition::clipMatches(const RQVideoClip& clip)
 int RQStringCondition::entryType() const
 {
     const QString op = conditionOperator();
-    return op == Op::isEmptyConditionOperator() || op == Op::isNotEmptyConditionOperator() ? NoEntry : TextEntry;
+    return op == Op::isEmptyConditionOperator() || op == Op::isNotEmptyConditionOperator() ? NoEntry
+                                                                                           : TextEntry;
 }
 
 QString RQStringCondition::userReadableDescription()

@@ -92,8 +92,10 @@ TEST(StringCondition, OperatorsOverPresentEmptyAndAbsentTexts)
         {"contains ignores case", text("name", Op::containsConditionOperator(), "BEACH"), beach, true},
         {"contains the empty text: never", text("name", Op::containsConditionOperator(), ""), beach, false},
         {"does not contain", text("name", Op::doesNotContainConditionOperator(), "dog"), beach, true},
-        {"does not contain the empty text", text("name", Op::doesNotContainConditionOperator(), ""), beach, true},
-        {"does not contain, absent value", text("name", Op::doesNotContainConditionOperator(), "dog"), none, false},
+        {"does not contain the empty text", text("name", Op::doesNotContainConditionOperator(), ""), beach,
+         true},
+        {"does not contain, absent value", text("name", Op::doesNotContainConditionOperator(), "dog"), none,
+         false},
         {"starts with respects case", text("name", Op::startsWithConditionOperator(), "beach"), beach, false},
         {"starts with", text("name", Op::startsWithConditionOperator(), "Beach"), beach, true},
         {"ends with", text("name", Op::endsWithConditionOperator(), "party"), beach, true},
@@ -102,7 +104,8 @@ TEST(StringCondition, OperatorsOverPresentEmptyAndAbsentTexts)
         {"is empty, absent", text("clipDescription", Op::isEmptyConditionOperator(), ""), none, true},
         {"is empty, empty text", text("clipDescription", Op::isEmptyConditionOperator(), ""), empty, true},
         {"is not empty, absent", text("clipDescription", Op::isNotEmptyConditionOperator(), ""), none, false},
-        {"is not empty, empty text", text("clipDescription", Op::isNotEmptyConditionOperator(), ""), empty, false},
+        {"is not empty, empty text", text("clipDescription", Op::isNotEmptyConditionOperator(), ""), empty,
+         false},
         {"an operator it does not offer", text("name", Op::isLessThanConditionOperator(), "a"), beach, false},
     });
     auto c = text("name", Op::isEmptyConditionOperator(), "x");
@@ -132,17 +135,19 @@ TEST(NumberMonthFlagAndCategorizationConditions, OperatorsAndAbsentValues)
         {"less than 10: 10", number(Op::isLessThanConditionOperator(), "10"), ten, false},
         {"equal 10", number(Op::isEqualToConditionOperator(), " 10 seconds"), ten, true},
         {"greater than 9", number(Op::isGreaterThanConditionOperator(), "9"), ten, true},
-        {"year of a clip without a date: equal", number(Op::isEqualToConditionOperator(), "0", "dateRecordedYear"), ten,
-         false},
+        {"year of a clip without a date: equal",
+         number(Op::isEqualToConditionOperator(), "0", "dateRecordedYear"), ten, false},
         {"... less", number(Op::isLessThanConditionOperator(), "3000", "dateRecordedYear"), ten, false},
         {"... greater", number(Op::isGreaterThanConditionOperator(), "-1", "dateRecordedYear"), ten, false},
         {"December is December", month(Op::isEqualToConditionOperator(), 12), nine, true},
         {"December is not May", month(Op::isNotEqualToConditionOperator(), 5), nine, true},
         {"no date: is not", month(Op::isNotEqualToConditionOperator(), 5), ten, false},
-        {"widescreen exists", condition<RQBooleanCondition>("isAnamorphic", Op::existsConditionOperator()), wide, true},
-        {"widescreen does not exist", condition<RQBooleanCondition>("isAnamorphic", Op::doesNotExistConditionOperator()),
-         wide, false},
-        {"flag clear", condition<RQBooleanCondition>("isAnamorphic", Op::doesNotExistConditionOperator()), ten, true},
+        {"widescreen exists", condition<RQBooleanCondition>("isAnamorphic", Op::existsConditionOperator()),
+         wide, true},
+        {"widescreen does not exist",
+         condition<RQBooleanCondition>("isAnamorphic", Op::doesNotExistConditionOperator()), wide, false},
+        {"flag clear", condition<RQBooleanCondition>("isAnamorphic", Op::doesNotExistConditionOperator()),
+         ten, true},
     });
     auto c = number(Op::isEqualToConditionOperator(), "12");
     c->setConditionValue(QVariant(5), 0); // a number condition stores 0 for anything but a text
@@ -214,7 +219,8 @@ TEST(ConditionDescriptions, DisplayKeyOperatorAndValue)
     auto number = condition<RQIntegerCondition>("durationInSeconds", Op::isLessThanConditionOperator());
     number->setNumberValue(10);
     EXPECT_EQ(number->userReadableDescription(), "Field is less than \"10\"");
-    EXPECT_EQ(condition<RQBooleanCondition>("isAnamorphic", Op::existsConditionOperator())->userReadableDescription(),
+    EXPECT_EQ(condition<RQBooleanCondition>("isAnamorphic", Op::existsConditionOperator())
+                  ->userReadableDescription(),
               "Field is on");
 }
 
@@ -247,7 +253,8 @@ TEST(ConditionKeyTable, OrderFirstAndLastEntriesAndAnEmptyTable)
     // Every entry names a registered property and an allowed class.
     for (const QVariant& item : table.conditionKeyArray()) {
         const QVariantMap e = item.toMap();
-        EXPECT_TRUE(RQClipProperty::forKeyPath(e["key"].toString()) != nullptr) << e["key"].toString().toStdString();
+        EXPECT_TRUE(RQClipProperty::forKeyPath(e["key"].toString()) != nullptr)
+            << e["key"].toString().toStdString();
         EXPECT_TRUE(RQConditionClasses::isConditionClass(e["conditionClassName"].toString()));
     }
     EXPECT_EQ(std::make_shared<RQStringCondition>()->conditionKey(), "name");
@@ -314,8 +321,8 @@ TEST(ConditionArchives, KeyedRoundTripKeepsClassesEntriesAndValues)
                         condition<RQBooleanCondition>("wasCaptured", Op::doesNotExistConditionOperator())});
 
     QString error;
-    const auto read = std::dynamic_pointer_cast<RQAndCondition>(
-        platform::KeyedUnarchiver::unarchiveObject(platform::KeyedArchiver::archivedData(all, &error), &error));
+    const auto read = std::dynamic_pointer_cast<RQAndCondition>(platform::KeyedUnarchiver::unarchiveObject(
+        platform::KeyedArchiver::archivedData(all, &error), &error));
     ASSERT_TRUE(read) << error.toStdString();
     ASSERT_EQ(read->conditions().size(), 6u);
     const auto n = std::dynamic_pointer_cast<RQStringCondition>(read->conditions()[0]);
@@ -329,7 +336,8 @@ TEST(ConditionArchives, KeyedRoundTripKeepsClassesEntriesAndValues)
     EXPECT_EQ(d->date().dateTime.offsetFromUtc(), 7200);
     EXPECT_EQ(std::dynamic_pointer_cast<RQMonthCondition>(read->conditions()[2])->month(), 7);
     EXPECT_EQ(std::dynamic_pointer_cast<RQIntegerCondition>(read->conditions()[3])->numberValue(), 12);
-    EXPECT_EQ(std::dynamic_pointer_cast<RQKeywordCondition>(read->conditions()[4])->keywordId(), kw->globallyUniqueId());
+    EXPECT_EQ(std::dynamic_pointer_cast<RQKeywordCondition>(read->conditions()[4])->keywordId(),
+              kw->globallyUniqueId());
     EXPECT_TRUE(std::dynamic_pointer_cast<RQBooleanCondition>(read->conditions()[5]));
 }
 
@@ -358,7 +366,8 @@ TEST(ConditionArchives, OlderFormReadsBaseValuesThenTheClassValue)
 
     platform::TypedStreamReader reader(w.data());
     RQGroupLegacyReading::registerDecoders(reader);
-    const auto root = std::dynamic_pointer_cast<RQOrCondition>(RQGroupLegacyReading::objectFromValue(reader.decodeObject()));
+    const auto root = std::dynamic_pointer_cast<RQOrCondition>(
+        RQGroupLegacyReading::objectFromValue(reader.decodeObject()));
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     ASSERT_TRUE(root);
     ASSERT_EQ(root->conditions().size(), 3u);

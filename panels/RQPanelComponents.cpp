@@ -4,6 +4,7 @@
 #include "app/RQAppComponents.h"
 #include "catalog/RQClipGroup.h"
 #include "catalog/RQVideoSource.h"
+#include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
 
@@ -45,4 +46,9 @@ void RQPanelComponents::newGroup(MainWindowController& controller)
 
 void RQPanelComponents::changeDateRecorded(MainWindowController& controller)
 {
+    if (controller.selectedVideoClips().empty())
+        return;
+    auto* sheet = new RQDateChangeController(controller);
+    sheet->setVideoClips(controller.selectedVideoClips());
+    sheet->displayOurWindow();
 }

@@ -185,6 +185,14 @@ void MainWindowController::nibDidLoad()
     m_newGroupMenuItem->setIcon(m_groupImage);
     m_newSmartGroupMenuItem->setIcon(m_smartGroupImage);
 
+    connect(m_newTapeMenuItem, &QAction::triggered, this, [this] {
+        if (const auto& hook = RQAppComponents::shared().newTape)
+            hook(*this);
+    });
+    connect(m_newGroupMenuItem, &QAction::triggered, this, [this] {
+        if (const auto& hook = RQAppComponents::shared().newGroup)
+            hook(*this);
+    });
     connect(m_undoMenuItem, &QAction::triggered, this, [this] {
         if (undoManager()->canUndo())
             undoManager()->undo();

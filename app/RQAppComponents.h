@@ -119,6 +119,13 @@ struct RQAppComponents {
     std::function<std::shared_ptr<RQClipSearchMatching>(MainWindowController& controller)>
         currentSearchCriteria;
 
+    // The main window's sheets that make tapes and groups and change dates:
+    // New Tape, New Group (on the selected tape or clip group) and Change
+    // Recording Date (on the selected clips).
+    std::function<void(MainWindowController& controller)> newTape;
+    std::function<void(MainWindowController& controller)> newGroup;
+    std::function<void(MainWindowController& controller)> changeDateRecorded;
+
     // The Debug menu's "Dump Selected Clip Info".
     std::function<void(MainWindowController& controller)> debugDumpSelectedClipInfo;
 };

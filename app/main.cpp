@@ -12,6 +12,9 @@
 #include "media/RQDVMovieFileReader.h"
 #include "media/RQMediaEnvironment.h"
 #include "platform/Localization.h"
+#ifdef RQ_HAVE_PANELS
+#include "panels/RQPanelComponents.h"
+#endif
 
 #include <QApplication>
 #include <QFileInfo>
@@ -81,6 +84,9 @@ int main(int argc, char* argv[])
     };
 
     RQAppComponents::shared().importFilesIntoTape = &ClipImportController::importFilesIntoTape;
+#ifdef RQ_HAVE_PANELS
+    RQPanelComponents::install();
+#endif
 
     AppDelegate delegate;
     QObject::connect(

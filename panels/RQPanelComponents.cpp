@@ -1,0 +1,54 @@
+#include "panels/RQPanelComponents.h"
+
+#include "app/MainWindowController.h"
+#include "app/RQAppComponents.h"
+#include "catalog/RQClipGroup.h"
+#include "catalog/RQVideoSource.h"
+#include "panels/RQDateChangeController.h"
+#include "panels/RQNewGroupController.h"
+#include "panels/RQNewTapeController.h"
+
+void RQPanelComponents::install()
+{
+    RQAppComponents& components = RQAppComponents::shared();
+    components.newTape = &RQPanelComponents::newTape;
+    components.newGroup = &RQPanelComponents::newGroup;
+    components.changeDateRecorded = &RQPanelComponents::changeDateRecorded;
+}
+
+void RQPanelComponents::newTape(MainWindowController& controller)
+{
+    if (!controller.masterCatalog())
+        return;
+    auto* sheet = RQWindowController::create<RQNewTapeController>(controller);
+    sheet->setMasterCatalog(controller.masterCatalog());
+    sheet->displayNewTapeSheet();
+}
+
+void RQPanelComponents::newGroup(MainWindowController& controller)
+{
+    // A tape, or a clip group inside a tape; catalog-wide and smart groups
+    // get no clip groups.
+    const platform::ObjectPtr selected = controller.singleSelectedObjectInOutline();
+    RQVideoClipContainerPtr container = std::dynamic_pointer_cast<RQVideoSource>(selected);
+    if (!container) {
+        const auto group = std::dynamic_pointer_cast<RQClipGroup>(selected);
+        if (group && !group->isNonTapeGroup())
+            container = group;
+    }
+    if (!container || !container->isEditable())
+        return;
+    auto* sheet = RQWindowController::create<RQNewGroupController>(controller);
+    sheet->setSelectedVideoClips(controller.selectedVideoClips());
+    sheet->setSelectedVideoClipContainer(container);
+    sheet->displayNewGroupSheet();
+}
+
+void RQPanelComponents::changeDateRecorded(MainWindowController& controller)
+{
+    if (controller.selectedVideoClips().empty())
+        return;
+    auto* sheet = new RQDateChangeController(controller);
+    sheet->setVideoClips(controller.selectedVideoClips());
+    sheet->displayOurWindow();
+}

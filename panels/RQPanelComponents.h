@@ -1,0 +1,15 @@
+#pragma once
+
+class MainWindowController;
+
+// Fills the application shell's hooks with the sheets of this layer.
+struct RQPanelComponents {
+    static void install();
+
+    // What the main window's commands do.
+    static void newTape(MainWindowController& controller);
+    // Does nothing unless a tape or a tape's clip group is selected.
+    static void newGroup(MainWindowController& controller);
+    // Does nothing without selected clips.
+    static void changeDateRecorded(MainWindowController& controller);
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/MainWindowController.h"
+#include "app/RQAppComponents.h"
+#include "app/RQRecordingAlertService.h"
+#include "app/RQSourceOutline.h"
+#include "catalog/RQClipFileService.h"
+#include "catalog/RQMasterCatalog.h"
+#include "catalog/RQVideoSourceGroup.h"
+#include "catalog/RQVideoTape.h"
+#include "panels/RQPanelComponents.h"
+#include "tests/support/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A main window with the real outline over a fresh catalog, and the panels'
+// hooks installed.
+class PanelsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RQClipFileService::install();
+        alerts = RQRecordingAlertService::install();
+        auto& components = RQAppComponents::shared();
+        components = RQAppComponents{};
+        components.makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
+            return std::make_unique<RQSourceOutline>(controller);
+        };
+        RQPanelComponents::install();
+        mainWindow = std::make_unique<MainWindowController>();
+        mainWindow->init();
+        catalog = mainWindow->masterCatalog();
+        rqtest::endPass();
+    }
+    void TearDown() override
+    {
+        rqtest::endPass();
+        mainWindow.reset();
+        RQAppComponents::shared() = RQAppComponents{};
+        RQAlertService::setShared(nullptr);
+    }
+
+    // Ends the pass and runs the deferred deletions of ended sheets.
+    static void endSheetPass()
+    {
+        rqtest::endPass();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A saved tape in the group (the ungrouped tapes when null).
+    std::shared_ptr<RQVideoTape> addTape(const QString& name,
+                                         std::shared_ptr<RQVideoSourceGroup> group = nullptr)
+    {
+        auto tape = RQVideoTape::create();
+        catalog->setupNewVideoSource(tape, name);
+        (group ? group : catalog->ungroupedVideoSourceGroup())->addToVideoSources(tape);
+        rqtest::endPass();
+        return tape;
+    }
+
+    RQRecordingAlertService* alerts = nullptr;
+    std::unique_ptr<MainWindowController> mainWindow;
+    std::shared_ptr<RQMasterCatalog> catalog;
+};

@@ -6,8 +6,8 @@
 #include "catalog/RQClipOwner.h"
 #include "catalog/RQClipSearchMatching.h"
 #include "catalog/RQTapeClipFiles.h"
-#include "catalog/RQUserDisplayValues.h"
 #include "catalog/RQVideoClip.h"
+#include "catalog/RQVideoClipUtilities.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
@@ -467,28 +467,18 @@ QString RQClipGroup::numberOfClipsString() const
 
 QString RQClipGroup::totalLengthOfAllClipsString() const
 {
-    float seconds = 0;
-    for (const auto& clip : allClips())
-        seconds += clip->durationInSeconds();
-    return RQUserDisplayValues::shortFormatStringWithMarkersForDuration(qint32(seconds));
+    return RQVideoClipUtilities::totalLengthOfAllClipsString(allClips());
 }
 
+// The tape's file service, not RQClipFiles: the counts follow what the tapes see.
 QString RQClipGroup::numberOfCompressedClipsString()
 {
-    int count = 0;
-    if (const auto files = RQTapeClipFiles::current()) {
-        for (const auto& clip : allClips())
-            count += files->hasClipBeenCompressed(*clip) ? 1 : 0;
-    }
-    return QString::number(count);
+    const auto files = RQTapeClipFiles::current();
+    return QString::number(files ? files->numberOfCompressedClips(allClips()) : 0);
 }
 
 QString RQClipGroup::numberOfOriginalClipsString()
 {
-    int count = 0;
-    if (const auto files = RQTapeClipFiles::current()) {
-        for (const auto& clip : allClips())
-            count += files->doesOriginalClipStillExist(*clip) ? 1 : 0;
-    }
-    return QString::number(count);
+    const auto files = RQTapeClipFiles::current();
+    return QString::number(files ? files->numberOfOriginalClips(allClips()) : 0);
 }

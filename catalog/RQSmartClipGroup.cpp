@@ -10,8 +10,8 @@
 #include "catalog/RQMasterCatalog.h"
 #include "catalog/RQOrCondition.h"
 #include "catalog/RQTapeClipFiles.h"
-#include "catalog/RQUserDisplayValues.h"
 #include "catalog/RQVideoClip.h"
+#include "catalog/RQVideoClipUtilities.h"
 #include "catalog/RQVideoSource.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
@@ -345,30 +345,20 @@ QString RQSmartClipGroup::numberOfClipsString() const
 
 QString RQSmartClipGroup::totalLengthOfAllClipsString() const
 {
-    float seconds = 0;
-    for (const auto& clip : allClips())
-        seconds += clip->durationInSeconds();
-    return RQUserDisplayValues::shortFormatStringWithMarkersForDuration(qint32(seconds));
+    return RQVideoClipUtilities::totalLengthOfAllClipsString(allClips());
 }
 
+// The tape's file service, not RQClipFiles: the counts follow what the tapes see.
 QString RQSmartClipGroup::numberOfCompressedClipsString()
 {
-    int count = 0;
-    if (const auto files = RQTapeClipFiles::current()) {
-        for (const auto& clip : allClips())
-            count += files->hasClipBeenCompressed(*clip) ? 1 : 0;
-    }
-    return QString::number(count);
+    const auto files = RQTapeClipFiles::current();
+    return QString::number(files ? files->numberOfCompressedClips(allClips()) : 0);
 }
 
 QString RQSmartClipGroup::numberOfOriginalClipsString()
 {
-    int count = 0;
-    if (const auto files = RQTapeClipFiles::current()) {
-        for (const auto& clip : allClips())
-            count += files->doesOriginalClipStillExist(*clip) ? 1 : 0;
-    }
-    return QString::number(count);
+    const auto files = RQTapeClipFiles::current();
+    return QString::number(files ? files->numberOfOriginalClips(allClips()) : 0);
 }
 
 QString RQSmartClipGroup::persistentStringDescription() const

@@ -26,3 +26,19 @@ void RQTapeClipFiles::install(const std::shared_ptr<RQTapeClipFiles>& files)
     QMutexLocker locker(&lock());
     installed() = files;
 }
+
+int RQTapeClipFiles::numberOfCompressedClips(const std::vector<std::shared_ptr<RQVideoClip>>& clips)
+{
+    int count = 0;
+    for (const auto& clip : clips)
+        count += hasClipBeenCompressed(*clip) ? 1 : 0;
+    return count;
+}
+
+int RQTapeClipFiles::numberOfOriginalClips(const std::vector<std::shared_ptr<RQVideoClip>>& clips)
+{
+    int count = 0;
+    for (const auto& clip : clips)
+        count += doesOriginalClipStillExist(*clip) ? 1 : 0;
+    return count;
+}

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class RQVideoClip;
 
@@ -21,6 +22,9 @@ public:
     // The stored path of the original DV file exists and is the catalogued file.
     virtual bool doesOriginalClipStillExist(const RQVideoClip& clip) = 0;
     virtual bool hasClipBeenCompressed(const RQVideoClip& clip) = 0;
+    // How many of `clips` pass the test above; the containers' summary counts.
+    int numberOfCompressedClips(const std::vector<std::shared_ptr<RQVideoClip>>& clips);
+    int numberOfOriginalClips(const std::vector<std::shared_ptr<RQVideoClip>>& clips);
 
     virtual void writeMetadataFileIfNonexistant(const std::shared_ptr<RQVideoClip>& clip) = 0;
     // Queues the clip's metadata file for rewriting (the tape's name is in it).

@@ -10,8 +10,8 @@
 #include "catalog/RQLogger.h"
 #include "catalog/RQTapeCatalog.h"
 #include "catalog/RQTapeClipFiles.h"
-#include "catalog/RQUserDisplayValues.h"
 #include "catalog/RQVideoClip.h"
+#include "catalog/RQVideoClipUtilities.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
@@ -657,21 +657,14 @@ QString RQVideoSource::numberOfClipsString() const
 
 QString RQVideoSource::totalLengthOfAllClipsString() const
 {
-    float seconds = 0;
-    for (const auto& clip : m_clips)
-        seconds += clip->durationInSeconds();
-    return RQUserDisplayValues::shortFormatStringWithMarkersForDuration(qint32(seconds));
+    return RQVideoClipUtilities::totalLengthOfAllClipsString(m_clips);
 }
 
 QString RQVideoSource::numberOfCompressedClipsString()
 {
     if (!m_numberOfCompressedClips) {
-        int count = 0;
-        if (const auto files = RQTapeClipFiles::current()) {
-            for (const auto& clip : m_clips)
-                count += files->hasClipBeenCompressed(*clip) ? 1 : 0;
-        }
-        m_numberOfCompressedClips = QString::number(count);
+        const auto files = RQTapeClipFiles::current();
+        m_numberOfCompressedClips = QString::number(files ? files->numberOfCompressedClips(m_clips) : 0);
     }
     return *m_numberOfCompressedClips;
 }
@@ -684,12 +677,8 @@ QString RQVideoSource::numberOfOriginalClipsString()
 int RQVideoSource::numberOfClipsWhereOriginalExists()
 {
     if (!m_numberOfOriginalClips) {
-        int count = 0;
-        if (const auto files = RQTapeClipFiles::current()) {
-            for (const auto& clip : m_clips)
-                count += files->doesOriginalClipStillExist(*clip) ? 1 : 0;
-        }
-        m_numberOfOriginalClips = count;
+        const auto files = RQTapeClipFiles::current();
+        m_numberOfOriginalClips = files ? files->numberOfOriginalClips(m_clips) : 0;
     }
     return *m_numberOfOriginalClips;
 }

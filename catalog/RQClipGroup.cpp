@@ -3,6 +3,7 @@
 #include "catalog/RQClipGroup.h"
 
 #include "catalog/RQChangeTypes.h"
+#include "catalog/RQClipContainerListing.h"
 #include "catalog/RQClipOwner.h"
 #include "catalog/RQClipSearchMatching.h"
 #include "catalog/RQTapeClipFiles.h"
@@ -166,7 +167,7 @@ void RQClipGroup::insertClipContainer(const RQVideoClipContainerPtr& group, int 
 {
     if (!std::dynamic_pointer_cast<RQClipGroup>(group) || group.get() == this)
         return;
-    m_clipGroups.insert(m_clipGroups.begin() + std::clamp(index, 0, int(m_clipGroups.size())), group);
+    RQClipContainerListing::insertAt(m_clipGroups, group, index);
     setUpChild(group);
 }
 
@@ -190,8 +191,7 @@ void RQClipGroup::removeFromClipContainers(const RQVideoClipContainerPtr& group)
 
 int RQClipGroup::indexOfClipContainer(const RQVideoClipContainerPtr& group) const
 {
-    const auto it = std::find(m_clipGroups.begin(), m_clipGroups.end(), group);
-    return it == m_clipGroups.end() ? kNotFound : int(it - m_clipGroups.begin());
+    return RQClipContainerListing::indexOf(m_clipGroups, group);
 }
 
 void RQClipGroup::moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index)
@@ -201,9 +201,7 @@ void RQClipGroup::moveVideoClipContainer(const RQVideoClipContainerPtr& group, i
         const RQVideoClipContainerList old = m_clipGroups;
         auto me = self();
         registerUndo([me, old] { me->_setClipGroups(old); }, "Group Reordering");
-        m_clipGroups.erase(m_clipGroups.begin() + current);
-        const int target = current < index ? index - 1 : index;
-        m_clipGroups.insert(m_clipGroups.begin() + std::clamp(target, 0, int(m_clipGroups.size())), group);
+        RQClipContainerListing::moveTo(m_clipGroups, current, index);
     }
     didChange();
 }

@@ -5,6 +5,7 @@
 
 #include "catalog/Prefs.h"
 #include "catalog/RQChangeTypes.h"
+#include "catalog/RQClipContainerListing.h"
 #include "catalog/RQClipGroupNode.h"
 #include "catalog/RQClipSearchMatching.h"
 #include "catalog/RQLogger.h"
@@ -398,7 +399,7 @@ void RQVideoSource::insertClipContainer(const RQVideoClipContainerPtr& group, in
 {
     if (!m_isEditable || !group || !std::dynamic_pointer_cast<RQClipGroupNode>(group))
         return;
-    m_clipGroups.insert(m_clipGroups.begin() + std::clamp(index, 0, int(m_clipGroups.size())), group);
+    RQClipContainerListing::insertAt(m_clipGroups, group, index);
     auto tape = self();
     registerUndo([tape, group] { tape->removeFromClipContainers(group); }, "Group Added to Tape");
     _didAddChildClipContainer(group);
@@ -440,8 +441,7 @@ void RQVideoSource::removeFromClipContainers(const RQVideoClipContainerPtr& grou
 
 int RQVideoSource::indexOfClipContainer(const RQVideoClipContainerPtr& group) const
 {
-    const auto it = std::find(m_clipGroups.begin(), m_clipGroups.end(), group);
-    return it == m_clipGroups.end() ? kNotFound : int(it - m_clipGroups.begin());
+    return RQClipContainerListing::indexOf(m_clipGroups, group);
 }
 
 void RQVideoSource::moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index)
@@ -451,9 +451,7 @@ void RQVideoSource::moveVideoClipContainer(const RQVideoClipContainerPtr& group,
         const RQVideoClipContainerList old = m_clipGroups;
         auto tape = self();
         registerUndo([tape, old] { tape->_setClipGroups(old); }, "Group Reordering");
-        m_clipGroups.erase(m_clipGroups.begin() + current);
-        const int target = current < index ? index - 1 : index;
-        m_clipGroups.insert(m_clipGroups.begin() + std::clamp(target, 0, int(m_clipGroups.size())), group);
+        RQClipContainerListing::moveTo(m_clipGroups, current, index);
     }
     didChange();
 }

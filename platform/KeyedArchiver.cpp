@@ -4,6 +4,7 @@
 #include "platform/CalendarDate.h"
 #include "platform/Coding.h"
 #include "platform/KeyedArchiveFormat.h"
+#include "platform/LocalTimeConverter.h"
 #include "platform/TimeZoneNames.h"
 
 #include <QHash>
@@ -33,14 +34,10 @@ enum LayoutKey : quint32 {
     DataKey,
     LayoutKeyCount
 };
+constexpr quint32 NoKey = std::numeric_limits<quint32>::max();
 const char* const LayoutKeys[LayoutKeyCount] = {"$class",  "$classname", "$classes",    "NS.objects",
                                                 "NS.keys", "NS.time",    "NS.timezone", "NS.format",
                                                 "NS.name", "NS.data"};
-
-double referenceSeconds(const QDateTime& dateTime)
-{
-    return (dateTime.toMSecsSinceEpoch() - ReferenceDateMSecs) / 1000.0;
-}
 
 const QStringList& arrayChain()
 {
@@ -93,7 +90,11 @@ struct KeyedArchiver::State {
     std::vector<quint32> textItems;
     std::vector<QString> texts;
     std::vector<QByteArray> datas;
-    std::vector<QString> keys;        // as stored
+    // Keys by index: as stored, as the caller gave them (empty for the
+    // layout's own) and the caller's key that followed each last time.
+    std::vector<QString> keys;
+    std::vector<QString> callerKeys;
+    std::vector<quint32> followingKey;
     QHash<QString, quint32> keyIndex; // the caller's keys
     // Members of the objects being encoded, innermost last; only
     // openCount of them are in use (the rest keep their capacity).
@@ -105,6 +106,7 @@ struct KeyedArchiver::State {
     std::vector<std::pair<QStringList, quint64>> classUids;
     QHash<QString, quint64> timeZoneUids;
     QString localZoneName; // the system zone's name, looked up once
+    LocalTimeConverter localTime;
     // Objects referred to conditionally: stored as a UID once it is known
     // whether the object was stored.
     std::vector<ObjectPtr> conditionals;
@@ -121,8 +123,11 @@ struct KeyedArchiver::State {
 
 KeyedArchiver::KeyedArchiver() : d(std::make_unique<State>())
 {
-    for (const char* key : LayoutKeys)
+    for (const char* key : LayoutKeys) {
         d->keys.push_back(QString::fromLatin1(key));
+        d->callerKeys.emplace_back();
+        d->followingKey.push_back(NoKey);
+    }
     d->texts.push_back(QString::fromLatin1(NullObject));
     d->add({State::Value::Text, 0, 0, 0});
 }
@@ -149,6 +154,11 @@ struct KeyedArchiverPrivate {
     static quint64 calendarDateRef(KeyedArchiver& a, const CalendarDate& date);
     static quint64 timeZoneRef(KeyedArchiver& a, const QString& name);
     static quint64 dictionary(KeyedArchiver& a, std::initializer_list<Member> members);
+    // NSDate and NSCalendarDate store seconds since the reference date.
+    static double referenceSeconds(KeyedArchiver& a, const QDateTime& dateTime)
+    {
+        return (a.d->localTime.msecsSinceEpoch(dateTime) - ReferenceDateMSecs) / 1000.0;
+    }
     static QByteArray write(const KeyedArchiver::State& s, quint64 rootUid);
     static void fail(KeyedArchiver& a, const QString& message)
     {
@@ -164,19 +174,36 @@ struct KeyedArchiverPrivate {
             fail(a, QStringLiteral("value for key '%1' encoded outside an object").arg(key));
             return;
         }
-        auto it = s.keyIndex.constFind(key);
-        if (it == s.keyIndex.constEnd()) {
-            s.keys.push_back(key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key);
-            it = s.keyIndex.insert(key, quint32(s.keys.size() - 1));
-        }
         std::vector<Member>& members = s.open[s.openCount - 1];
+        const quint32 index = keyIndex(s, members.back().key, key);
         for (Member& member : members) {
-            if (member.key == *it) {
+            if (member.key == index) {
                 member.value = value;
                 return;
             }
         }
-        members.push_back({*it, value});
+        members.push_back({index, value});
+    }
+    // Objects of a class encode their keys in the same order every time, so
+    // the key that followed the previous one last time is tried first.
+    static quint32 keyIndex(State& s, quint32 previous, const QString& key)
+    {
+        const quint32 guess = s.followingKey[previous];
+        if (guess < s.callerKeys.size() && s.callerKeys[guess] == key)
+            return guess;
+        quint32 index = 0;
+        auto it = s.keyIndex.constFind(key);
+        if (it != s.keyIndex.constEnd()) {
+            index = *it;
+        } else {
+            index = quint32(s.keys.size());
+            s.keys.push_back(key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key);
+            s.callerKeys.push_back(key);
+            s.followingKey.push_back(NoKey);
+            s.keyIndex.insert(key, index);
+        }
+        s.followingKey[previous] = index;
+        return index;
     }
 };
 
@@ -317,7 +344,7 @@ quint64 P::dateRef(KeyedArchiver& a, const QDateTime& dateTime)
     static const QStringList chain{QStringLiteral("NSDate"), QStringLiteral("NSObject")};
     const quint64 classUid = classRef(a, chain);
     return dictionary(
-        a, {{ClassKey, State::uid(classUid)}, {TimeKey, {Value::Real, 0, 0, referenceSeconds(dateTime)}}});
+        a, {{ClassKey, State::uid(classUid)}, {TimeKey, {Value::Real, 0, 0, referenceSeconds(a, dateTime)}}});
 }
 
 quint64 P::timeZoneRef(KeyedArchiver& a, const QString& name)
@@ -363,7 +390,7 @@ quint64 P::calendarDateRef(KeyedArchiver& a, const CalendarDate& date)
     static const QStringList chain{QStringLiteral("NSCalendarDate"), QStringLiteral("NSDate"),
                                    QStringLiteral("NSObject")};
     const quint64 classUid = classRef(a, chain);
-    const Value time{Value::Real, 0, 0, referenceSeconds(date.dateTime)};
+    const Value time{Value::Real, 0, 0, referenceSeconds(a, date.dateTime)};
     if (!format)
         return dictionary(
             a, {{ClassKey, State::uid(classUid)}, {TimeKey, time}, {TimeZoneKey, State::uid(zone)}});
@@ -437,7 +464,10 @@ public:
     using Value = State::Value;
     using Ref = BinaryPlistWriter::Ref;
 
-    explicit ArchiveWriter(const State& s) : m_s(s) {}
+    explicit ArchiveWriter(const State& s)
+        : m_s(s), m_keyRefs(s.keys.size(), kNoRef), m_uidRefs(s.objects.size(), kNoRef)
+    {
+    }
 
     QByteArray write(quint64 rootUid)
     {
@@ -474,7 +504,10 @@ private:
         m_values.clear();
         for (quint64 i = v.n; i < v.n + v.count; ++i) {
             const State::Member& member = m_s.members[i];
-            m_keys.push_back(m_w.addString(m_s.keys[member.key]));
+            Ref& key = m_keyRefs[member.key];
+            if (key == kNoRef)
+                key = m_w.addString(m_s.keys[member.key]);
+            m_keys.push_back(key);
             m_values.push_back(value(member.value));
         }
         m_w.setDictionary(dict, m_keys, m_values);
@@ -485,12 +518,12 @@ private:
     {
         switch (v.kind) {
         case Value::Uid:
-            return m_w.addUid(v.n);
+            return uid(v.n);
         case Value::Conditional: {
             // An object referred to only conditionally is not stored: its
             // reference becomes $null.
             auto it = m_s.uids.find(m_s.conditionals[v.n].get());
-            return m_w.addUid(it == m_s.uids.end() ? 0 : it->second);
+            return uid(it == m_s.uids.end() ? 0 : it->second);
         }
         case Value::Integer:
             return m_w.addInteger(qint64(v.n));
@@ -510,14 +543,28 @@ private:
         const Ref array = m_w.reserve();
         m_items.clear();
         for (quint64 i = v.n; i < v.n + v.count; ++i)
-            m_items.push_back(v.kind == Value::UidArray ? m_w.addUid(m_s.uidItems[i])
+            m_items.push_back(v.kind == Value::UidArray ? uid(m_s.uidItems[i])
                                                         : m_w.addString(m_s.texts[m_s.textItems[i]]));
         m_w.setArray(array, m_items);
         return array;
     }
 
+    // The writer stores each UID once; remembering them here spares it
+    // the search.
+    Ref uid(quint64 n)
+    {
+        Ref& ref = m_uidRefs[n];
+        if (ref == kNoRef)
+            ref = m_w.addUid(n);
+        return ref;
+    }
+
+    static constexpr Ref kNoRef = std::numeric_limits<Ref>::max();
+
     const State& m_s;
     BinaryPlistWriter m_w;
+    std::vector<Ref> m_keyRefs; // by key index
+    std::vector<Ref> m_uidRefs; // by UID
     std::vector<Ref> m_keys, m_values, m_items;
 };
 

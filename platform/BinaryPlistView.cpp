@@ -190,7 +190,7 @@ bool BinaryPlistView::data(const Object& object, QByteArray* value) const
     return true;
 }
 
-bool BinaryPlistView::string(const Object& object, QString* value) const
+bool BinaryPlistView::string(const Object& object, QString* value, Ascii ascii) const
 {
     const unsigned type = object.type();
     const quint64 bytes = type == 0x6 ? object.count * 2 : object.count;
@@ -198,7 +198,9 @@ bool BinaryPlistView::string(const Object& object, QString* value) const
         return false;
     const unsigned char* p = m_bytes + object.payload;
     if (type == 0x5) {
-        *value = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(object.count));
+        const auto* chars = reinterpret_cast<const char*>(p);
+        *value = ascii == Ascii::AsUtf8 ? QString::fromUtf8(chars, qsizetype(object.count))
+                                        : QString::fromLatin1(chars, qsizetype(object.count));
         return true;
     }
     QString text(qsizetype(object.count), Qt::Uninitialized);

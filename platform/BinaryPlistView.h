@@ -43,8 +43,9 @@ public:
     bool date(const Object& object, double* seconds) const;
     bool uid(const Object& object, quint64* value) const;
     bool data(const Object& object, QByteArray* value) const;
-    // ASCII strings are read as UTF-8, as other readers do with stray bytes.
-    bool string(const Object& object, QString* value) const;
+    // How stray bytes above ASCII in an ASCII string are read.
+    enum class Ascii { AsUtf8, AsLatin1 };
+    bool string(const Object& object, QString* value, Ascii ascii = Ascii::AsUtf8) const;
 
 private:
     bool readUInt(quint64 at, unsigned width, quint64* value) const

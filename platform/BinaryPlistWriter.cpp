@@ -174,24 +174,25 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUnsigned(quint64 value)
     return addScalar(start);
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addReal(double value)
+// Reals and dates: a marker and the eight bytes of a double.
+BinaryPlistWriter::Ref BinaryPlistWriter::addDouble(char marker, double value)
 {
     const qsizetype start = qsizetype(m_scalars.size());
     quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    m_scalars.push_back(char(0x23));
+    m_scalars.push_back(marker);
     appendBigEndian(m_scalars, bits, 8);
     return addScalar(start);
 }
 
+BinaryPlistWriter::Ref BinaryPlistWriter::addReal(double value)
+{
+    return addDouble(char(0x23), value);
+}
+
 BinaryPlistWriter::Ref BinaryPlistWriter::addDate(double seconds)
 {
-    const qsizetype start = qsizetype(m_scalars.size());
-    quint64 bits = 0;
-    std::memcpy(&bits, &seconds, sizeof bits);
-    m_scalars.push_back(char(0x33));
-    appendBigEndian(m_scalars, bits, 8);
-    return addScalar(start);
+    return addDouble(char(0x33), seconds);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(QByteArrayView bytes)

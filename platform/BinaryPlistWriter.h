@@ -64,6 +64,7 @@ public:
 private:
     struct Object;
     Ref addScalar(qsizetype start);
+    Ref addDouble(char marker, double value);
     void setContainer(Ref container, unsigned char type, std::span<const Ref> first,
                       std::span<const Ref> second);
     void growIndex();

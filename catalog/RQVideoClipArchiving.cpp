@@ -103,7 +103,10 @@ QStringList decodeTexts(platform::KeyedUnarchiver& coder, const QString& key)
 // is rebuilt from its "%Y-%m-%d %H:%M:%S" text read in the local time zone.
 QDateTime withLocalWallClock(const QDateTime& date)
 {
-    if (!date.isValid() || date.timeSpec() == Qt::LocalTime || date.timeZone() == QTimeZone::systemTimeZone())
+    // Zones are equal when their ids are; comparing ids spares making the
+    // system zone for every date.
+    if (!date.isValid() || date.timeSpec() == Qt::LocalTime ||
+        date.timeZone().id() == QTimeZone::systemTimeZoneId())
         return date;
     const QTime time = date.time();
     return QDateTime(date.date(), QTime(time.hour(), time.minute(), time.second()));

@@ -105,7 +105,10 @@ struct KeyedUnarchiver::State {
         KeyedUnarchiver::Factory factory;
     };
     QHash<quint64, Class> classes;
-    QHash<quint64, QString> keyTexts; // dictionary keys read so far, by object
+    // Dictionary keys read so far: keyTextOf[object] is an index in
+    // keyTexts, or NoEntry.
+    std::vector<quint32> keyTextOf;
+    std::vector<QString> keyTexts;
     // The dictionary of the object whose initWithCoder runs, and where the
     // last key was found in it: objects read their keys in the order they
     // wrote them, so the search starts after it.
@@ -194,15 +197,16 @@ bool P::findKey(State& s, const View::Object& dict, QStringView prefix, QStringV
         if (!view.reference(dict, i, &keyIndex))
             return false;
         // Archives store each key once, so few texts are read.
-        auto text = s.keyTexts.constFind(keyIndex);
-        if (text == s.keyTexts.constEnd()) {
+        quint32& slot = s.keyTextOf[keyIndex];
+        if (slot == State::NoEntry) {
             View::Object keyObject;
             QString read;
             if (!view.object(keyIndex, &keyObject) || !view.string(keyObject, &read))
                 return false;
-            text = s.keyTexts.insert(keyIndex, read);
+            slot = quint32(s.keyTexts.size());
+            s.keyTexts.push_back(std::move(read));
         }
-        const QStringView stored(*text);
+        const QStringView stored(s.keyTexts[slot]);
         return stored.size() == prefix.size() + key.size() && stored.startsWith(prefix) &&
                stored.sliced(prefix.size()) == key;
     };
@@ -538,6 +542,7 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
     View::Object top;
     if (!view.open(data, &message) || !view.object(view.top(), &top) || top.type() != 0xD)
         return failed(QStringLiteral("not a keyed archive"));
+    s.keyTextOf.assign(view.objectCount(), State::NoEntry);
     View::Object archiver;
     if (!P::memberOf(u, top, u"$archiver", &archiver) || !isString(view, archiver, Archiver))
         return failed(QStringLiteral("not a keyed archive"));

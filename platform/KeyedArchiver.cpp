@@ -526,11 +526,11 @@ private:
             return uid(it == m_s.uids.end() ? 0 : it->second);
         }
         case Value::Integer:
-            return m_w.addInteger(qint64(v.n));
+            return integer(qint64(v.n));
         case Value::Real:
             return m_w.addReal(v.real);
         case Value::Bool:
-            return m_w.addBool(v.n != 0);
+            return boolean(v.n != 0);
         case Value::Text:
             return m_w.addString(m_s.texts[v.n]);
         case Value::Bytes:
@@ -559,12 +559,34 @@ private:
         return ref;
     }
 
+    // Small integers (counts, flags, timecode fields) and the two booleans
+    // recur in every object: remembered by value.
+    static constexpr qint64 SmallIntegers = 1024;
+    Ref integer(qint64 value)
+    {
+        if (value < -1 || value >= SmallIntegers)
+            return m_w.addInteger(value);
+        Ref& ref = m_smallIntegers[size_t(value + 1)];
+        if (ref == kNoRef)
+            ref = m_w.addInteger(value);
+        return ref;
+    }
+    Ref boolean(bool value)
+    {
+        Ref& ref = m_booleans[value ? 1 : 0];
+        if (ref == kNoRef)
+            ref = m_w.addBool(value);
+        return ref;
+    }
+
     static constexpr Ref kNoRef = std::numeric_limits<Ref>::max();
 
     const State& m_s;
     BinaryPlistWriter m_w;
-    std::vector<Ref> m_keyRefs; // by key index
-    std::vector<Ref> m_uidRefs; // by UID
+    std::vector<Ref> m_keyRefs;                                                     // by key index
+    std::vector<Ref> m_uidRefs;                                                     // by UID
+    std::vector<Ref> m_smallIntegers = std::vector<Ref>(SmallIntegers + 1, kNoRef); // -1 to 1023
+    Ref m_booleans[2] = {kNoRef, kNoRef};
     std::vector<Ref> m_keys, m_values, m_items;
 };
 

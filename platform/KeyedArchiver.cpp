@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <limits>
+#include <deque>
 #include <unordered_map>
 
 namespace platform {
@@ -85,7 +86,9 @@ struct KeyedArchiver::State {
     };
 
     std::vector<Value> objects;
-    std::vector<Member> members;
+    // A deque: the largest table grows without being copied into ever
+    // larger fresh memory, which costs more than the copying itself.
+    std::deque<Member> members;
     std::vector<quint64> uidItems;
     std::vector<quint32> textItems;
     std::vector<QString> texts;

@@ -16,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -117,6 +118,7 @@ struct KeyedUnarchiver::State {
     quint64 cursor = 0;
     int depth = 0;
     QString error;
+    std::optional<QByteArray> systemZoneId;
 
     Entry* entry(quint64 uid) { return entryOf[uid] == NoEntry ? nullptr : &entries[entryOf[uid]]; }
     Entry& setEntry(quint64 uid, Entry value)
@@ -739,6 +741,13 @@ double KeyedUnarchiver::decodeDouble(const QString& key)
 float KeyedUnarchiver::decodeFloat(const QString& key)
 {
     return float(decodeDouble(key));
+}
+
+QByteArray KeyedUnarchiver::systemTimeZoneId() const
+{
+    if (!d->systemZoneId)
+        d->systemZoneId = QTimeZone::systemTimeZoneId();
+    return *d->systemZoneId;
 }
 
 void KeyedUnarchiver::failWithError(const QString& message)

@@ -2,35 +2,20 @@
 
 #include "catalog/RQValueListResource.h"
 
-#include <QMutex>
-
 int RQAnalogDateAccuracy::compare(const RQAnalogDateAccuracy& other) const
 {
-    return m_accuracyValue < other.m_accuracyValue ? -1 : (m_accuracyValue > other.m_accuracyValue ? 1 : 0);
+    return RQValueListResource::compareValues(m_accuracyValue, other.m_accuracyValue);
 }
 
 std::vector<RQAnalogDateAccuracy> RQAnalogDateAccuracy::possibleDateAccuracies()
 {
-    static QMutex lock;
-    static std::optional<std::vector<RQAnalogDateAccuracy>> list;
-    QMutexLocker locker(&lock);
-    if (!list) {
-        const auto entries = RQValueListResource::read(QStringLiteral("dateaccuracies"));
-        if (!entries)
-            return {};
-        list.emplace();
-        for (const auto& [value, name] : *entries)
-            list->emplace_back(name, value);
-    }
-    return *list;
+    return RQValueListResource::cachedItems<RQAnalogDateAccuracy>(QStringLiteral("dateaccuracies"));
 }
 
 std::optional<RQAnalogDateAccuracy> RQAnalogDateAccuracy::dateAccuracyForValue(qint16 value)
 {
-    for (const auto& accuracy : possibleDateAccuracies())
-        if (accuracy.accuracyValue() == value)
-            return accuracy;
-    return std::nullopt;
+    return RQValueListResource::itemForValue(possibleDateAccuracies(), &RQAnalogDateAccuracy::accuracyValue,
+                                             value);
 }
 
 QString RQAnalogDateAccuracy::nameForAccuracyValue(qint16 value)

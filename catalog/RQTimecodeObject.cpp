@@ -3,6 +3,16 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
+namespace {
+
+// Made once: the archive keys are used for every timecode written or read.
+const QString kFrames = QString::fromLatin1(RQTimecode::kFramesKey);
+const QString kHours = QString::fromLatin1(RQTimecode::kHoursKey);
+const QString kMinutes = QString::fromLatin1(RQTimecode::kMinutesKey);
+const QString kSeconds = QString::fromLatin1(RQTimecode::kSecondsKey);
+
+} // namespace
+
 std::shared_ptr<RQTimecodeObject> RQTimecodeObject::make(const RQTimecode& timecode)
 {
     return std::make_shared<RQTimecodeObject>(timecode);
@@ -23,16 +33,16 @@ void RQTimecodeObject::registerArchiveClass()
 
 void RQTimecodeObject::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
-    coder.encodeInt32(m_timecode.frames(), QString::fromLatin1(RQTimecode::kFramesKey));
-    coder.encodeInt32(m_timecode.hours(), QString::fromLatin1(RQTimecode::kHoursKey));
-    coder.encodeInt32(m_timecode.minutes(), QString::fromLatin1(RQTimecode::kMinutesKey));
-    coder.encodeInt32(m_timecode.seconds(), QString::fromLatin1(RQTimecode::kSecondsKey));
+    coder.encodeInt32(m_timecode.frames(), kFrames);
+    coder.encodeInt32(m_timecode.hours(), kHours);
+    coder.encodeInt32(m_timecode.minutes(), kMinutes);
+    coder.encodeInt32(m_timecode.seconds(), kSeconds);
 }
 
 void RQTimecodeObject::initWithCoder(platform::KeyedUnarchiver& coder)
 {
-    m_timecode.setFrames(coder.decodeInt32(QString::fromLatin1(RQTimecode::kFramesKey)));
-    m_timecode.setHours(coder.decodeInt32(QString::fromLatin1(RQTimecode::kHoursKey)));
-    m_timecode.setMinutes(coder.decodeInt32(QString::fromLatin1(RQTimecode::kMinutesKey)));
-    m_timecode.setSeconds(coder.decodeInt32(QString::fromLatin1(RQTimecode::kSecondsKey)));
+    m_timecode.setFrames(coder.decodeInt32(kFrames));
+    m_timecode.setHours(coder.decodeInt32(kHours));
+    m_timecode.setMinutes(coder.decodeInt32(kMinutes));
+    m_timecode.setSeconds(coder.decodeInt32(kSeconds));
 }

@@ -216,7 +216,8 @@ private:
     void setAnalogDateAccuracyValue(qint16 accuracyValue);
     void _setKeywordIds(const QStringList& keywordIds);
     void keywordsDidChange();
-    void finishDecoding();
+    // systemZoneId: QTimeZone::systemTimeZoneId(), asked for once by the caller.
+    void finishDecoding(const QByteArray& systemZoneId);
 
     std::weak_ptr<RQClipOwner> m_videoSource;
     QString m_name;

@@ -101,9 +101,11 @@ QStringList decodeTexts(platform::KeyedUnarchiver& coder, const QString& key)
 
 // A date stored in another time zone shows the same wall-clock time here: it
 // is rebuilt from its "%Y-%m-%d %H:%M:%S" text read in the local time zone.
-QDateTime withLocalWallClock(const QDateTime& date)
+QDateTime withLocalWallClock(const QDateTime& date, const QByteArray& systemZoneId)
 {
-    if (!date.isValid() || date.timeSpec() == Qt::LocalTime || date.timeZone() == QTimeZone::systemTimeZone())
+    // Zones are equal when their ids are; comparing ids spares making the
+    // system zone for every date.
+    if (!date.isValid() || date.timeSpec() == Qt::LocalTime || date.timeZone().id() == systemZoneId)
         return date;
     const QTime time = date.time();
     return QDateTime(date.date(), QTime(time.hour(), time.minute(), time.second()));
@@ -188,7 +190,7 @@ void RQVideoClip::initWithCoder(platform::KeyedUnarchiver& coder)
     m_filesystemName = decodeText(coder, kFilesystemName);
     m_compressedMovieExtension = decodeText(coder, kCompressedExtension);
     m_analogDateAccuracy = 0;
-    finishDecoding();
+    finishDecoding(coder.systemTimeZoneId());
 }
 
 void RQVideoClip::initWithLegacyFields(const RQVideoClipLegacyFields& fields)
@@ -222,19 +224,19 @@ void RQVideoClip::initWithLegacyFields(const RQVideoClipLegacyFields& fields)
     m_filesystemName.clear();
     m_compressedMovieExtension.clear();
     m_analogDateAccuracy = 0;
-    finishDecoding();
+    finishDecoding(QTimeZone::systemTimeZoneId());
     if (fields.version <= 3)
         convertLegacyCategorization();
 }
 
 // Shared by both forms, so the same clip reads back the same whichever form
 // stored it: without frame counts the offset in frames is "none" (-1).
-void RQVideoClip::finishDecoding()
+void RQVideoClip::finishDecoding(const QByteArray& systemZoneId)
 {
     if (m_offsetInFrames == 0 && m_durationInFrames == 0)
         m_offsetInFrames = -1;
-    m_dateRecorded = withLocalWallClock(m_dateRecorded);
-    m_dateImported = withLocalWallClock(m_dateImported);
+    m_dateRecorded = withLocalWallClock(m_dateRecorded, systemZoneId);
+    m_dateImported = withLocalWallClock(m_dateImported, systemZoneId);
     m_dateRecordedStringForSearching.reset();
     m_keywords.reset();
     m_clipImage = QImage();

@@ -7,12 +7,13 @@
 
 namespace platform {
 
-// Structural check of untrusted binary property-list bytes, run before they
-// are handed to libplist, whose reader recurses once per nesting level and
-// copies a shared object once per reference. Walks the object references
-// iteratively and rejects a file that is malformed (trailer, offset table,
-// object lengths out of range), that nests deeper than maxDepth, that holds a
-// loop of references, or whose expanded tree would exceed maxNodes nodes.
+// Structural check of untrusted binary property-list bytes, run on a keyed
+// archive before it is read, so that a file any reader would choke on (deep
+// recursion, a shared object copied once per reference) is refused whole.
+// Walks the object references iteratively and rejects a file that is
+// malformed (trailer, offset table, object lengths out of range), that nests
+// deeper than maxDepth, that holds a loop of references, or whose expanded
+// tree would exceed maxNodes nodes.
 class BinaryPlistCheck {
 public:
     struct Limits {

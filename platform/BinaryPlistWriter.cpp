@@ -8,21 +8,28 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace platform {
 
+// Scalars: `start` and `length` locate their bytes in m_scalars. Containers
+// (type 0xA or 0xD): `start` and `length` locate their member references in
+// m_refs, for dictionaries the keys and then the values.
+struct BinaryPlistWriter::Object {
+    quint64 start = 0;
+    quint64 length = 0;
+    unsigned char type = 0; // 0 for a scalar
+};
+
 namespace {
 
+constexpr unsigned char kScalar = 0;
+constexpr unsigned char kArray = 0xA;
+constexpr unsigned char kDictionary = 0xD;
+constexpr unsigned char kUnset = 0xFF;
+constexpr BinaryPlistWriter::Ref kEmpty = std::numeric_limits<BinaryPlistWriter::Ref>::max();
 constexpr qint64 kEpoch2001Ms = 978307200LL * 1000;
 
-void appendBigEndian(QByteArray& out, quint64 value, int width)
-{
-    for (int i = width - 1; i >= 0; --i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-int widthFor(quint64 value)
+unsigned widthFor(quint64 value)
 {
     if (value <= 0xFF)
         return 1;
@@ -33,69 +40,337 @@ int widthFor(quint64 value)
     return 8;
 }
 
-int log2Width(int width)
+// The integer marker's low nibble for a width of 1, 2, 4 or 8 bytes.
+unsigned log2Width(unsigned width)
 {
     return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
 }
 
-// One object of the file: its encoded bytes up to the references, and the
-// object indices it references (written once the reference size is known).
-struct Node {
-    QByteArray head;
-    std::vector<quint64> refs;
-};
-
-class Writer {
-public:
-    bool add(const QVariant& value, int depth, quint64* index);
-    QByteArray finish() const;
-    QString error;
-
-private:
-    quint64 newNode(QByteArray head)
-    {
-        m_nodes.push_back({std::move(head), {}});
-        return m_nodes.size() - 1;
-    }
-    static QByteArray marker(unsigned char type, quint64 count);
-    bool addString(const QString& text, quint64* index);
-    bool addDate(const QDateTime& date, quint64* index);
-
-    std::vector<Node> m_nodes;
-};
-
-// A type nibble with a count: in the low nibble when below 15, else 0xF and an integer.
-QByteArray Writer::marker(unsigned char type, quint64 count)
+char* putBigEndian(char* out, quint64 value, unsigned width)
 {
-    QByteArray head;
-    if (count < 15) {
-        head.append(char(type | count));
-    } else {
-        head.append(char(type | 0x0F));
-        const int width = widthFor(count);
-        head.append(char(0x10 | log2Width(width)));
-        appendBigEndian(head, count, width);
-    }
-    return head;
+    for (unsigned i = width; i-- > 0;)
+        *out++ = char((value >> (8 * i)) & 0xFF);
+    return out;
 }
 
-bool Writer::addString(const QString& text, quint64* index)
+void appendBigEndian(std::string& out, quint64 value, unsigned width)
 {
+    for (unsigned i = width; i-- > 0;)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+// A type nibble with a count: in the low nibble when below 15, else 0xF and
+// an integer object.
+unsigned markerSize(quint64 count)
+{
+    return count < 15 ? 1 : 2 + widthFor(count);
+}
+
+char* putMarker(char* out, unsigned char type, quint64 count)
+{
+    if (count < 15) {
+        *out++ = char((type << 4) | count);
+        return out;
+    }
+    *out++ = char((type << 4) | 0x0F);
+    const unsigned width = widthFor(count);
+    *out++ = char(0x10 | log2Width(width));
+    return putBigEndian(out, count, width);
+}
+
+void appendMarker(std::string& out, unsigned char type, quint64 count)
+{
+    char head[16];
+    out.append(head, size_t(putMarker(head, type, count) - head));
+}
+
+quint64 hashBytes(const char* p, size_t n)
+{
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 v = 0;
+        std::memcpy(&v, p, 8);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    quint64 v = 0;
+    std::memcpy(&v, p, n);
+    h = (h ^ v) * 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
+BinaryPlistWriter::BinaryPlistWriter() : m_index(1024, kEmpty) {}
+
+BinaryPlistWriter::~BinaryPlistWriter() = default;
+
+void BinaryPlistWriter::growIndex()
+{
+    std::vector<Ref> index(m_index.size() * 2, kEmpty);
+    const size_t mask = index.size() - 1;
+    for (Ref ref : m_index) {
+        if (ref == kEmpty)
+            continue;
+        const Object& o = m_objects[ref];
+        size_t slot = hashBytes(m_scalars.data() + o.start, o.length) & mask;
+        while (index[slot] != kEmpty)
+            slot = (slot + 1) & mask;
+        index[slot] = ref;
+    }
+    m_index = std::move(index);
+}
+
+// The bytes from `start` to the end of m_scalars are a finished scalar: an
+// equal one already stored is answered instead, and the bytes dropped.
+BinaryPlistWriter::Ref BinaryPlistWriter::addScalar(qsizetype start)
+{
+    const char* bytes = m_scalars.data() + start;
+    const size_t length = m_scalars.size() - size_t(start);
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = hashBytes(bytes, length) & mask;; slot = (slot + 1) & mask) {
+        const Ref ref = m_index[slot];
+        if (ref == kEmpty) {
+            const Ref added = Ref(m_objects.size());
+            m_objects.push_back({quint64(start), length, kScalar});
+            m_index[slot] = added;
+            // At most half full, so probes stay short.
+            if (m_objects.size() * 2 > m_index.size())
+                growIndex();
+            return added;
+        }
+        const Object& o = m_objects[ref];
+        if (o.length == length && std::memcmp(m_scalars.data() + o.start, bytes, length) == 0) {
+            m_scalars.resize(size_t(start));
+            return ref;
+        }
+    }
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value)
+{
+    const qsizetype start = qsizetype(m_scalars.size());
+    m_scalars.push_back(value ? char(0x09) : char(0x08));
+    return addScalar(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(qint64 value)
+{
+    const qsizetype start = qsizetype(m_scalars.size());
+    const unsigned width = value < 0 ? 8 : widthFor(quint64(value));
+    m_scalars.push_back(char(0x10 | log2Width(width)));
+    appendBigEndian(m_scalars, quint64(value), width);
+    return addScalar(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addUnsigned(quint64 value)
+{
+    if (value <= quint64(std::numeric_limits<qint64>::max()))
+        return addInteger(qint64(value));
+    const qsizetype start = qsizetype(m_scalars.size());
+    m_scalars.push_back(char(0x14));
+    appendBigEndian(m_scalars, 0, 8);
+    appendBigEndian(m_scalars, value, 8);
+    return addScalar(start);
+}
+
+// Reals and dates: a marker and the eight bytes of a double.
+BinaryPlistWriter::Ref BinaryPlistWriter::addDouble(char marker, double value)
+{
+    const qsizetype start = qsizetype(m_scalars.size());
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    m_scalars.push_back(marker);
+    appendBigEndian(m_scalars, bits, 8);
+    return addScalar(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addReal(double value)
+{
+    return addDouble(char(0x23), value);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addDate(double seconds)
+{
+    return addDouble(char(0x33), seconds);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addData(QByteArrayView bytes)
+{
+    const qsizetype start = qsizetype(m_scalars.size());
+    appendMarker(m_scalars, 0x4, quint64(bytes.size()));
+    m_scalars.append(bytes.data(), size_t(bytes.size()));
+    return addScalar(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addString(QStringView text)
+{
+    const qsizetype start = qsizetype(m_scalars.size());
     bool ascii = true;
     for (QChar c : text)
         ascii = ascii && c.unicode() < 0x80;
-    QByteArray head = marker(ascii ? 0x50 : 0x60, quint64(text.size()));
+    appendMarker(m_scalars, ascii ? 0x5 : 0x6, quint64(text.size()));
+    const size_t at = m_scalars.size();
     if (ascii) {
-        head += text.toLatin1();
-    } else {
+        m_scalars.resize(at + size_t(text.size()));
+        char* out = m_scalars.data() + at;
         for (QChar c : text)
-            appendBigEndian(head, c.unicode(), 2);
+            *out++ = char(c.unicode());
+    } else {
+        m_scalars.resize(at + 2 * size_t(text.size()));
+        char* out = m_scalars.data() + at;
+        for (QChar c : text)
+            out = putBigEndian(out, c.unicode(), 2);
     }
-    *index = newNode(std::move(head));
+    return addScalar(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addUid(quint64 value)
+{
+    const qsizetype start = qsizetype(m_scalars.size());
+    const unsigned width = widthFor(value);
+    m_scalars.push_back(char(0x80 | (width - 1)));
+    appendBigEndian(m_scalars, value, width);
+    return addScalar(start);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::reserve()
+{
+    m_objects.push_back({0, 0, kUnset});
+    return Ref(m_objects.size() - 1);
+}
+
+void BinaryPlistWriter::setContainer(Ref container, unsigned char type, std::span<const Ref> first,
+                                     std::span<const Ref> second)
+{
+    Object& o = m_objects[container];
+    Q_ASSERT(o.type == kUnset);
+    o.type = type;
+    o.start = m_refs.size();
+    o.length = first.size() + second.size();
+    m_refs.insert(m_refs.end(), first.begin(), first.end());
+    m_refs.insert(m_refs.end(), second.begin(), second.end());
+}
+
+void BinaryPlistWriter::setArray(Ref container, std::span<const Ref> items)
+{
+    setContainer(container, kArray, items, {});
+}
+
+void BinaryPlistWriter::setDictionary(Ref container, std::span<const Ref> keys, std::span<const Ref> values)
+{
+    Q_ASSERT(keys.size() == values.size());
+    setContainer(container, kDictionary, keys, values);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addArray(std::span<const Ref> items)
+{
+    const Ref container = reserve();
+    setArray(container, items);
+    return container;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addDictionary(std::span<const Ref> keys,
+                                                        std::span<const Ref> values)
+{
+    const Ref container = reserve();
+    setDictionary(container, keys, values);
+    return container;
+}
+
+QByteArray BinaryPlistWriter::finish(Ref top) const
+{
+    // Sizes first, so the file is laid out once into a buffer of its size.
+    const quint64 count = m_objects.size();
+    const unsigned refSize = widthFor(count);
+    quint64 tableOffset = 8;
+    for (const Object& o : m_objects) {
+        if (o.type == kScalar)
+            tableOffset += o.length;
+        else if (o.type == kDictionary)
+            tableOffset += markerSize(o.length / 2) + o.length * refSize;
+        else
+            tableOffset += markerSize(o.length) + o.length * refSize;
+    }
+    const unsigned offsetSize = widthFor(tableOffset);
+    QByteArray out(qsizetype(tableOffset + count * offsetSize + 32), Qt::Uninitialized);
+    char* const base = out.data();
+    std::memcpy(base, "bplist00", 8);
+    char* at = base + 8;
+    char* table = base + tableOffset;
+    for (const Object& o : m_objects) {
+        table = putBigEndian(table, quint64(at - base), offsetSize);
+        if (o.type == kScalar) {
+            std::memcpy(at, m_scalars.data() + o.start, o.length);
+            at += o.length;
+            continue;
+        }
+        // A container reserved and never given members stays empty.
+        const bool dictionary = o.type == kDictionary;
+        at = putMarker(at, dictionary ? 0xD : 0xA, dictionary ? o.length / 2 : o.length);
+        for (quint64 i = 0; i < o.length; ++i)
+            at = putBigEndian(at, m_refs[o.start + i], refSize);
+    }
+    // Trailer: 6 unused bytes, offset size, reference size, object count, top object, table offset.
+    std::memset(table, 0, 6);
+    table[6] = char(offsetSize);
+    table[7] = char(refSize);
+    table = putBigEndian(table + 8, count, 8);
+    table = putBigEndian(table, top, 8);
+    putBigEndian(table, tableOffset, 8);
+    return out;
+}
+
+namespace {
+
+// Adds a QVariant depth first, each container before its members.
+class VariantWriter {
+public:
+    explicit VariantWriter(BinaryPlistWriter& writer) : m_writer(writer) {}
+    bool add(const QVariant& value, int depth, BinaryPlistWriter::Ref* ref);
+    QString error;
+
+private:
+    bool addMap(const QVariantMap& map, int depth, BinaryPlistWriter::Ref* ref);
+    bool addList(const QVariantList& list, int depth, BinaryPlistWriter::Ref* ref);
+    bool addDate(const QDateTime& date, BinaryPlistWriter::Ref* ref);
+
+    BinaryPlistWriter& m_writer;
+};
+
+bool VariantWriter::addMap(const QVariantMap& map, int depth, BinaryPlistWriter::Ref* ref)
+{
+    *ref = m_writer.reserve();
+    std::vector<BinaryPlistWriter::Ref> keys, values;
+    keys.reserve(size_t(map.size()));
+    values.reserve(size_t(map.size()));
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        keys.push_back(m_writer.addString(it.key()));
+        BinaryPlistWriter::Ref item = 0;
+        if (!add(it.value(), depth + 1, &item))
+            return false;
+        values.push_back(item);
+    }
+    m_writer.setDictionary(*ref, keys, values);
     return true;
 }
 
-bool Writer::addDate(const QDateTime& date, quint64* index)
+bool VariantWriter::addList(const QVariantList& list, int depth, BinaryPlistWriter::Ref* ref)
+{
+    *ref = m_writer.reserve();
+    std::vector<BinaryPlistWriter::Ref> items;
+    items.reserve(size_t(list.size()));
+    for (const QVariant& element : list) {
+        BinaryPlistWriter::Ref item = 0;
+        if (!add(element, depth + 1, &item))
+            return false;
+        items.push_back(item);
+    }
+    m_writer.setArray(*ref, items);
+    return true;
+}
+
+bool VariantWriter::addDate(const QDateTime& date, BinaryPlistWriter::Ref* ref)
 {
     if (!date.isValid()) {
         error = QStringLiteral("Cannot store an invalid date in a property list");
@@ -108,77 +383,45 @@ bool Writer::addDate(const QDateTime& date, quint64* index)
                     .arg(date.toString(Qt::ISODate));
         return false;
     }
-    QByteArray head(1, char(0x33));
-    quint64 bits = 0;
-    std::memcpy(&bits, &seconds, sizeof bits);
-    appendBigEndian(head, bits, 8);
-    *index = newNode(std::move(head));
+    *ref = m_writer.addDate(seconds);
     return true;
 }
 
-bool Writer::add(const QVariant& value, int depth, quint64* index)
+bool VariantWriter::add(const QVariant& value, int depth, BinaryPlistWriter::Ref* ref)
 {
     if (depth > BinaryPlistReader::kMaxDepth) {
         error = QStringLiteral("Property list nested too deeply");
         return false;
     }
     if (value.metaType() == QMetaType::fromType<PropertyListUid>()) {
-        const quint64 uid = value.value<PropertyListUid>().value;
-        const int width = widthFor(uid);
-        QByteArray head(1, char(0x80 | (width - 1)));
-        appendBigEndian(head, uid, width);
-        *index = newNode(std::move(head));
+        *ref = m_writer.addUid(value.value<PropertyListUid>().value);
         return true;
     }
     switch (value.metaType().id()) {
     case QMetaType::QVariantMap:
+        return addMap(value.toMap(), depth, ref);
     case QMetaType::QVariantHash: {
+        const QVariantHash hash = value.toHash();
         QVariantMap map;
-        if (value.metaType().id() == QMetaType::QVariantMap) {
-            map = value.toMap();
-        } else {
-            const QVariantHash hash = value.toHash();
-            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-                map.insert(it.key(), it.value());
-        }
-        const quint64 self = newNode(marker(0xD0, quint64(map.size())));
-        std::vector<quint64> keys, values;
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            quint64 key = 0, item = 0;
-            if (!addString(it.key(), &key) || !add(it.value(), depth + 1, &item))
-                return false;
-            keys.push_back(key);
-            values.push_back(item);
-        }
-        keys.insert(keys.end(), values.begin(), values.end());
-        m_nodes[self].refs = std::move(keys);
-        *index = self;
-        return true;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            map.insert(it.key(), it.value());
+        return addMap(map, depth, ref);
     }
     case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-        const QVariantList list = value.toList();
-        const quint64 self = newNode(marker(0xA0, quint64(list.size())));
-        std::vector<quint64> items;
-        for (const QVariant& element : list) {
-            quint64 item = 0;
-            if (!add(element, depth + 1, &item))
-                return false;
-            items.push_back(item);
-        }
-        m_nodes[self].refs = std::move(items);
-        *index = self;
-        return true;
-    }
+    case QMetaType::QStringList:
+        return addList(value.toList(), depth, ref);
     case QMetaType::QString:
-        return addString(value.toString(), index);
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        *index = newNode(marker(0x40, quint64(bytes.size())) + bytes);
+        *ref = m_writer.addString(value.toString());
         return true;
-    }
+    case QMetaType::QByteArray:
+        *ref = m_writer.addData(value.toByteArray());
+        return true;
     case QMetaType::Bool:
-        *index = newNode(QByteArray(1, value.toBool() ? char(0x09) : char(0x08)));
+        *ref = m_writer.addBool(value.toBool());
+        return true;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        *ref = m_writer.addUnsigned(value.toULongLong());
         return true;
     case QMetaType::Int:
     case QMetaType::Short:
@@ -189,38 +432,14 @@ bool Writer::add(const QVariant& value, int depth, quint64* index)
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: {
-        QByteArray head;
-        const bool isUnsigned =
-            value.metaType().id() == QMetaType::ULongLong || value.metaType().id() == QMetaType::ULong;
-        if (isUnsigned && value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
-            // Above the signed range: the 16-byte form.
-            head.append(char(0x14));
-            appendBigEndian(head, 0, 8);
-            appendBigEndian(head, value.toULongLong(), 8);
-        } else {
-            const qint64 number = value.toLongLong();
-            // Negative numbers always take eight bytes (two's complement).
-            const int width = number < 0 ? 8 : widthFor(quint64(number));
-            head.append(char(0x10 | log2Width(width)));
-            appendBigEndian(head, quint64(number), width);
-        }
-        *index = newNode(std::move(head));
+        *ref = m_writer.addInteger(value.toLongLong());
         return true;
-    }
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double real = value.toDouble();
-        QByteArray head(1, char(0x23));
-        quint64 bits = 0;
-        std::memcpy(&bits, &real, sizeof bits);
-        appendBigEndian(head, bits, 8);
-        *index = newNode(std::move(head));
+    case QMetaType::Float:
+        *ref = m_writer.addReal(value.toDouble());
         return true;
-    }
     case QMetaType::QDateTime:
-        return addDate(value.toDateTime(), index);
+        return addDate(value.toDateTime(), ref);
     default:
         error = QStringLiteral("A property list cannot hold a value of type %1")
                     .arg(QString::fromLatin1(value.metaType().name() ? value.metaType().name() : "invalid"));
@@ -228,44 +447,19 @@ bool Writer::add(const QVariant& value, int depth, quint64* index)
     }
 }
 
-QByteArray Writer::finish() const
-{
-    const int refSize = widthFor(m_nodes.size());
-    QByteArray out("bplist00");
-    std::vector<quint64> offsets;
-    offsets.reserve(m_nodes.size());
-    for (const Node& node : m_nodes) {
-        offsets.push_back(quint64(out.size()));
-        out += node.head;
-        for (quint64 ref : node.refs)
-            appendBigEndian(out, ref, refSize);
-    }
-    const quint64 tableOffset = quint64(out.size());
-    const int offsetSize = widthFor(tableOffset);
-    for (quint64 offset : offsets)
-        appendBigEndian(out, offset, offsetSize);
-    // Trailer: 6 unused bytes, offset size, reference size, object count, top object, table offset.
-    out += QByteArray(6, '\0');
-    out.append(char(offsetSize));
-    out.append(char(refSize));
-    appendBigEndian(out, m_nodes.size(), 8);
-    appendBigEndian(out, 0, 8);
-    appendBigEndian(out, tableOffset, 8);
-    return out;
-}
-
 } // namespace
 
 QByteArray BinaryPlistWriter::write(const QVariant& value, QString* error)
 {
-    Writer writer;
-    quint64 top = 0;
-    if (!writer.add(value, 0, &top)) {
+    BinaryPlistWriter writer;
+    VariantWriter variants(writer);
+    Ref top = 0;
+    if (!variants.add(value, 0, &top)) {
         if (error)
-            *error = writer.error;
+            *error = variants.error;
         return {};
     }
-    return writer.finish();
+    return writer.finish(top);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/KeyedUnarchiver.h"
 
 #include "platform/BinaryPlistCheck.h"
+#include "platform/BinaryPlistView.h"
 #include "platform/CalendarDate.h"
 #include "platform/Coding.h"
 #include "platform/KeyedArchiveFormat.h"
@@ -10,12 +11,12 @@
 #include <QHash>
 #include <QTimeZone>
 
-#include <plist/plist.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -41,72 +42,12 @@ KeyedUnarchiver::Factory factoryFor(const QString& className)
     return r.factories.value(className);
 }
 
-bool isString(plist_t node, const char* text)
-{
-    return node && plist_get_node_type(node) == PLIST_STRING && plist_string_val_compare(node, text) == 0;
-}
+using View = BinaryPlistView;
 
-QString stringOf(plist_t node)
+bool isString(const View& view, const View::Object& object, const char* text)
 {
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
-}
-
-// Arrays read by libplist have no index, so item n costs n steps: walk
-// them once instead.
-std::vector<plist_t> itemsOf(plist_t array)
-{
-    std::vector<plist_t> items;
-    items.reserve(plist_array_get_size(array));
-    plist_array_iter iter = nullptr;
-    plist_array_new_iter(array, &iter);
-    for (plist_t item = nullptr;;) {
-        plist_array_next_item(array, iter, &item);
-        if (!item)
-            break;
-        items.push_back(item);
-    }
-    free(iter);
-    return items;
-}
-
-// The scalar types that may stand inline in an object's dictionary or as an
-// entry of $objects; an invalid QVariant for anything else.
-QVariant scalarOf(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING:
-        return stringOf(node);
-    case PLIST_BOOLEAN: {
-        uint8_t v = 0;
-        plist_get_bool_val(node, &v);
-        return bool(v);
-    }
-    case PLIST_UINT: {
-        uint64_t v = 0;
-        plist_get_uint_val(node, &v);
-        return qint64(v); // 8-byte integers are signed in binary property lists
-    }
-    case PLIST_REAL: {
-        double v = 0;
-        plist_get_real_val(node, &v);
-        return v;
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* bytes = plist_get_data_ptr(node, &length);
-        return QByteArray(bytes, qsizetype(length));
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0;
-        int32_t usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return QDateTime::fromMSecsSinceEpoch(ReferenceDateMSecs + qint64(sec) * 1000 + usec / 1000, Qt::UTC);
-    }
-    default:
-        return {};
-    }
+    QString value;
+    return view.string(object, &value) && value == QLatin1String(text);
 }
 
 // NS.time: seconds since the reference date, as a real or an integer.
@@ -121,26 +62,74 @@ bool referenceTime(const QVariant& value, qint64* msecs)
     return true;
 }
 
+// The classes read as Foundation values rather than made by a factory.
+enum class Foundation { None, Array, Dictionary, String, Data, Date, CalendarDate, TimeZone };
+
+Foundation foundationFor(const QString& className)
+{
+    if (className == QLatin1String("NSArray") || className == QLatin1String("NSMutableArray"))
+        return Foundation::Array;
+    if (className == QLatin1String("NSDictionary") || className == QLatin1String("NSMutableDictionary"))
+        return Foundation::Dictionary;
+    if (className == QLatin1String("NSString") || className == QLatin1String("NSMutableString"))
+        return Foundation::String;
+    if (className == QLatin1String("NSData") || className == QLatin1String("NSMutableData"))
+        return Foundation::Data;
+    if (className == QLatin1String("NSDate"))
+        return Foundation::Date;
+    if (className == QLatin1String("NSCalendarDate"))
+        return Foundation::CalendarDate;
+    if (className == QLatin1String("NSTimeZone"))
+        return Foundation::TimeZone;
+    return Foundation::None;
+}
+
 } // namespace
 
 struct KeyedUnarchiver::State {
-    plist_t root = nullptr;       // the whole parsed tree, owned
-    std::vector<plist_t> objects; // $objects, by UID
+    View view;            // over the archive's bytes, which outlive the state
+    View::Object objects; // the $objects array; UID n is its member n
     quint64 count = 0;
     struct Entry {
         bool done = false;
         ObjectPtr object;
         QVariant value;
     };
-    QHash<quint64, Entry> entries;
-    plist_t current = nullptr; // dictionary of the object whose initWithCoder runs
+    // Decoded entries by UID: entryOf[uid] is an index in entries, or NoEntry.
+    static constexpr quint32 NoEntry = std::numeric_limits<quint32>::max();
+    std::vector<quint32> entryOf;
+    std::vector<Entry> entries;
+    // What each class dictionary (by UID) names, looked up once.
+    struct Class {
+        QString name;
+        Foundation foundation = Foundation::None;
+        KeyedUnarchiver::Factory factory;
+    };
+    QHash<quint64, Class> classes;
+    // Dictionary keys read so far: keyTextOf[object] is an index in
+    // keyTexts, or NoEntry.
+    std::vector<quint32> keyTextOf;
+    std::vector<QString> keyTexts;
+    // The dictionary of the object whose initWithCoder runs, and where the
+    // last key was found in it: objects read their keys in the order they
+    // wrote them, so the search starts after it.
+    bool hasCurrent = false;
+    View::Object current;
+    quint64 cursor = 0;
     int depth = 0;
     QString error;
+    std::optional<QByteArray> systemZoneId;
 
-    ~State()
+    Entry* entry(quint64 uid) { return entryOf[uid] == NoEntry ? nullptr : &entries[entryOf[uid]]; }
+    Entry& setEntry(quint64 uid, Entry value)
     {
-        if (root)
-            plist_free(root);
+        if (entryOf[uid] == NoEntry) {
+            entryOf[uid] = quint32(entries.size());
+            entries.push_back(std::move(value));
+        } else {
+            entries[entryOf[uid]] = std::move(value);
+        }
+        return entries[entryOf[uid]];
     }
 };
 
@@ -150,6 +139,7 @@ KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 struct KeyedUnarchiverPrivate {
     using U = KeyedUnarchiver;
+    using State = KeyedUnarchiver::State;
     struct Decoded {
         ObjectPtr object; // set for an archived object
         QVariant value;   // otherwise the value ($null: invalid)
@@ -157,89 +147,213 @@ struct KeyedUnarchiverPrivate {
     };
 
     static Decoded uid(U& u, quint64 uid);
-    static Decoded node(U& u, plist_t node);
-    static Decoded dictionary(U& u, quint64 uid, plist_t dict);
-    static QVariant foundation(U& u, const QString& className, plist_t dict, bool* known);
-    static QVariant list(U& u, plist_t dict);
-    static QVariant map(U& u, plist_t dict);
-    static QVariant calendarDate(U& u, plist_t dict);
-    static QVariant member(U& u, plist_t dict, const char* key)
+    static Decoded node(U& u, quint64 index);
+    static Decoded dictionary(U& u, quint64 uid, const View::Object& dict);
+    static const State::Class* classOf(U& u, quint64 uid, const View::Object& dict);
+    static QVariant foundation(U& u, Foundation kind, const View::Object& dict);
+    static QVariant list(U& u, const View::Object& dict);
+    static QVariant map(U& u, const View::Object& dict);
+    static QVariant calendarDate(U& u, const View::Object& dict);
+    static QVariant scalarOf(const View& view, const View::Object& object);
+    // The value of `key` in a dictionary, searched from member `from` on and
+    // then from the start; the member's position in *at.
+    static bool find(State& s, const View::Object& dict, QStringView key, quint64 from, quint64* at,
+                     quint64* value);
+    static bool memberOf(U& u, const View::Object& dict, QStringView key, View::Object* object);
+    // `hint`: where the archiver puts the member (after "$class"), tried first.
+    static QVariant member(U& u, const View::Object& dict, const char16_t* key, quint64 hint = 1)
     {
-        plist_t item = plist_dict_get_item(dict, key);
-        return item ? node(u, item).asVariant() : QVariant();
+        quint64 at = 0;
+        quint64 value = 0;
+        return find(*u.d, dict, key, hint, &at, &value) ? node(u, value).asVariant() : QVariant();
     }
-    static plist_t lookup(const U& u, const QString& key)
+    // The value of a key the caller asked for in the current object (stored
+    // with one more "$" when it starts with one).
+    static bool lookup(const U& u, const QString& key, quint64* value)
     {
-        return u.d->current ? plist_dict_get_item(u.d->current, storedKey(key).constData()) : nullptr;
+        State& s = *u.d;
+        if (!s.hasCurrent)
+            return false;
+        quint64 at = 0;
+        const QStringView prefix = key.startsWith(QLatin1Char('$')) ? QStringView(u"$") : QStringView();
+        if (!findKey(s, s.current, prefix, key, s.cursor, &at, value))
+            return false;
+        s.cursor = at + 1;
+        return true;
     }
+    static bool findKey(State& s, const View::Object& dict, QStringView prefix, QStringView key, quint64 from,
+                        quint64* at, quint64* value);
     static QVariant number(U& u, const QString& key);
 };
 
 using P = KeyedUnarchiverPrivate;
 
+// Nearest first: from, from - 1, from + 1, from - 2, ...
+bool P::findKey(State& s, const View::Object& dict, QStringView prefix, QStringView key, quint64 from,
+                quint64* at, quint64* value)
+{
+    const View& view = s.view;
+    const quint64 count = dict.count;
+    const auto matches = [&](quint64 i) {
+        quint64 keyIndex = 0;
+        if (!view.reference(dict, i, &keyIndex))
+            return false;
+        // Archives store each key once, so few texts are read.
+        quint32& slot = s.keyTextOf[keyIndex];
+        if (slot == State::NoEntry) {
+            View::Object keyObject;
+            QString read;
+            if (!view.object(keyIndex, &keyObject) || !view.string(keyObject, &read))
+                return false;
+            slot = quint32(s.keyTexts.size());
+            s.keyTexts.push_back(std::move(read));
+        }
+        const QStringView stored(s.keyTexts[slot]);
+        return stored.size() == prefix.size() + key.size() && stored.startsWith(prefix) &&
+               stored.sliced(prefix.size()) == key;
+    };
+    from = std::min(from, count);
+    for (quint64 distance = 0; from + distance < count || distance < from; ++distance) {
+        for (const quint64 i : {from + distance, from - distance - 1}) {
+            // The second wraps round past the start once distance reaches from.
+            if (i < count && matches(i)) {
+                *at = i;
+                return view.reference(dict, count + i, value);
+            }
+        }
+    }
+    return false;
+}
+
+bool P::find(State& s, const View::Object& dict, QStringView key, quint64 from, quint64* at, quint64* value)
+{
+    return findKey(s, dict, {}, key, from, at, value);
+}
+
+bool P::memberOf(U& u, const View::Object& dict, QStringView key, View::Object* object)
+{
+    quint64 at = 0;
+    quint64 value = 0;
+    return find(*u.d, dict, key, 0, &at, &value) && u.d->view.object(value, object);
+}
+
+// The scalar types that may stand inline in an object's dictionary or as an
+// entry of $objects; an invalid QVariant for anything else.
+QVariant P::scalarOf(const View& view, const View::Object& object)
+{
+    switch (object.type()) {
+    case 0x5:
+    case 0x6: {
+        QString text;
+        return view.string(object, &text) ? QVariant(text) : QVariant();
+    }
+    case 0x0: {
+        bool v = false;
+        return view.boolean(object, &v) ? QVariant(v) : QVariant();
+    }
+    case 0x1: {
+        qint64 v = 0; // 8-byte integers are signed in binary property lists
+        return view.integer(object, &v) ? QVariant(v) : QVariant();
+    }
+    case 0x2: {
+        double v = 0;
+        return view.real(object, &v) ? QVariant(v) : QVariant();
+    }
+    case 0x4: {
+        QByteArray bytes;
+        return view.data(object, &bytes) ? QVariant(bytes) : QVariant();
+    }
+    case 0x3: {
+        double seconds = 0;
+        if (!view.date(object, &seconds) || !std::isfinite(seconds) ||
+            std::abs(seconds) > MaxReferenceSeconds)
+            return {};
+        return QDateTime::fromMSecsSinceEpoch(ReferenceDateMSecs + std::llround(seconds * 1000.0), Qt::UTC);
+    }
+    default:
+        return {};
+    }
+}
+
 P::Decoded P::uid(U& u, quint64 uid)
 {
-    KeyedUnarchiver::State& s = *u.d;
+    State& s = *u.d;
     if (!s.error.isEmpty() || uid == 0)
         return {};
     if (uid >= s.count) {
         u.failWithError(QStringLiteral("bad object reference %1").arg(uid));
         return {};
     }
-    auto it = s.entries.constFind(uid);
-    if (it != s.entries.constEnd()) {
+    if (const State::Entry* known = s.entry(uid)) {
         // An object still being decoded is handed out as it is: that is how
         // cycles resolve. A value cannot refer to itself.
-        if (!it->done && !it->object) {
+        if (!known->done && !known->object) {
             u.failWithError(QStringLiteral("values of the archive refer to themselves"));
             return {};
         }
-        return {it->object, it->value};
+        return {known->object, known->value};
     }
-    plist_t item = s.objects[uid];
-    if (item && plist_get_node_type(item) == PLIST_DICT)
+    quint64 index = 0;
+    View::Object item;
+    const bool read = s.view.reference(s.objects, uid, &index) && s.view.object(index, &item);
+    if (read && item.type() == 0xD)
         return dictionary(u, uid, item);
-    QVariant value = item ? scalarOf(item) : QVariant();
+    QVariant value = read ? scalarOf(s.view, item) : QVariant();
     if (!value.isValid()) {
         u.failWithError(QStringLiteral("unexpected entry at object %1").arg(uid));
         return {};
     }
-    s.entries.insert(uid, {true, nullptr, value});
+    s.setEntry(uid, {true, nullptr, value});
     return {nullptr, value};
 }
 
-P::Decoded P::node(U& u, plist_t node)
+P::Decoded P::node(U& u, quint64 index)
 {
-    if (plist_get_node_type(node) == PLIST_UID) {
-        uint64_t value = 0;
-        plist_get_uid_val(node, &value);
+    State& s = *u.d;
+    View::Object object;
+    quint64 value = 0;
+    const bool read = s.view.object(index, &object);
+    if (read && s.view.uid(object, &value))
         return uid(u, value);
-    }
-    QVariant value = scalarOf(node);
-    if (!value.isValid())
+    QVariant scalar = read ? scalarOf(s.view, object) : QVariant();
+    if (!scalar.isValid())
         u.failWithError(QStringLiteral("unexpected value in an object"));
-    return {nullptr, value};
+    return {nullptr, scalar};
 }
 
-P::Decoded P::dictionary(U& u, quint64 uid, plist_t dict)
+const KeyedUnarchiver::State::Class* P::classOf(U& u, quint64 uid, const View::Object& dict)
 {
-    KeyedUnarchiver::State& s = *u.d;
-    plist_t classRef = plist_dict_get_item(dict, "$class");
-    uint64_t classUid = 0;
-    if (!classRef || plist_get_node_type(classRef) != PLIST_UID) {
+    State& s = *u.d;
+    View::Object classRef;
+    quint64 classUid = 0;
+    if (!memberOf(u, dict, u"$class", &classRef) || !s.view.uid(classRef, &classUid)) {
         u.failWithError(QStringLiteral("object %1 has no class").arg(uid));
-        return {};
+        return nullptr;
     }
-    plist_get_uid_val(classRef, &classUid);
-    plist_t classDict = classUid < s.count ? s.objects[classUid] : nullptr;
-    plist_t nameNode = classDict && plist_get_node_type(classDict) == PLIST_DICT
-                           ? plist_dict_get_item(classDict, "$classname")
-                           : nullptr;
-    if (!nameNode || plist_get_node_type(nameNode) != PLIST_STRING) {
+    auto known = s.classes.constFind(classUid);
+    if (known != s.classes.constEnd())
+        return &*known;
+    quint64 index = 0;
+    View::Object classDict;
+    View::Object nameNode;
+    QString name;
+    if (classUid >= s.count || !s.view.reference(s.objects, classUid, &index) ||
+        !s.view.object(index, &classDict) || classDict.type() != 0xD ||
+        !memberOf(u, classDict, u"$classname", &nameNode) || !s.view.string(nameNode, &name)) {
         u.failWithError(QStringLiteral("object %1 has a bad class reference").arg(uid));
-        return {};
+        return nullptr;
     }
-    const QString className = stringOf(nameNode);
+    const Foundation kind = foundationFor(name);
+    State::Class info{name, kind, kind == Foundation::None ? factoryFor(name) : KeyedUnarchiver::Factory()};
+    return &*s.classes.insert(classUid, std::move(info));
+}
+
+P::Decoded P::dictionary(U& u, quint64 uid, const View::Object& dict)
+{
+    State& s = *u.d;
+    const State::Class* cls = classOf(u, uid, dict);
+    if (!cls)
+        return {};
     if (s.depth >= MaxObjectDepth) {
         u.failWithError(QStringLiteral("objects nested too deeply"));
         return {};
@@ -251,79 +365,93 @@ P::Decoded P::dictionary(U& u, quint64 uid, plist_t dict)
         ~DepthGuard() { --depth; }
     } guard(s.depth);
 
-    s.entries.insert(uid, {});
-    bool known = false;
-    QVariant value = foundation(u, className, dict, &known);
-    if (known) {
-        s.entries.insert(uid, {true, nullptr, value});
+    s.setEntry(uid, {});
+    if (cls->foundation != Foundation::None) {
+        QVariant value = foundation(u, cls->foundation, dict);
+        s.setEntry(uid, {true, nullptr, value});
         return {nullptr, value};
     }
 
-    const KeyedUnarchiver::Factory factory = factoryFor(className);
-    ObjectPtr object = factory ? factory() : nullptr;
+    // The class table may grow while the object decodes: copy what is needed.
+    const QString className = cls->name;
+    ObjectPtr object = cls->factory ? cls->factory() : nullptr;
     auto* coding = dynamic_cast<Coding*>(object.get());
     if (!coding) {
-        u.failWithError(factory ? QStringLiteral("class '%1' could not be made").arg(className)
-                                : QStringLiteral("unknown class '%1'").arg(className));
+        u.failWithError(cls->factory ? QStringLiteral("class '%1' could not be made").arg(className)
+                                     : QStringLiteral("unknown class '%1'").arg(className));
         return {};
     }
-    s.entries.insert(uid, {false, object, {}});
-    plist_t saved = s.current;
+    s.setEntry(uid, {false, object, {}});
+    const bool savedHas = s.hasCurrent;
+    const View::Object saved = s.current;
+    const quint64 savedCursor = s.cursor;
+    s.hasCurrent = true;
     s.current = dict;
+    s.cursor = 0;
     coding->initWithCoder(u);
+    s.hasCurrent = savedHas;
     s.current = saved;
-    s.entries[uid].done = true;
+    s.cursor = savedCursor;
+    s.entry(uid)->done = true;
     return {object, {}};
 }
 
-QVariant P::list(U& u, plist_t dict)
+QVariant P::list(U& u, const View::Object& dict)
 {
-    plist_t items = plist_dict_get_item(dict, "NS.objects");
-    if (!items || plist_get_node_type(items) != PLIST_ARRAY) {
+    View::Object items;
+    if (!memberOf(u, dict, u"NS.objects", &items) || items.type() != 0xA) {
         u.failWithError(QStringLiteral("an array without its objects"));
         return {};
     }
     QVariantList list;
-    const std::vector<plist_t> nodes = itemsOf(items);
-    list.reserve(qsizetype(nodes.size()));
-    for (size_t i = 0; i < nodes.size() && !u.hasFailed(); ++i)
-        list.append(node(u, nodes[i]).asVariant());
+    list.reserve(qsizetype(std::min<quint64>(items.count, 1 << 16)));
+    for (quint64 i = 0; i < items.count && !u.hasFailed(); ++i) {
+        quint64 index = 0;
+        if (!u.d->view.reference(items, i, &index)) {
+            u.failWithError(QStringLiteral("an array without its objects"));
+            return {};
+        }
+        list.append(node(u, index).asVariant());
+    }
     return list;
 }
 
-QVariant P::map(U& u, plist_t dict)
+QVariant P::map(U& u, const View::Object& dict)
 {
-    plist_t keys = plist_dict_get_item(dict, "NS.keys");
-    plist_t values = plist_dict_get_item(dict, "NS.objects");
-    if (!keys || !values || plist_get_node_type(keys) != PLIST_ARRAY ||
-        plist_get_node_type(values) != PLIST_ARRAY ||
-        plist_array_get_size(keys) != plist_array_get_size(values)) {
+    View::Object keys;
+    View::Object values;
+    if (!memberOf(u, dict, u"NS.keys", &keys) || !memberOf(u, dict, u"NS.objects", &values) ||
+        keys.type() != 0xA || values.type() != 0xA || keys.count != values.count) {
         u.failWithError(QStringLiteral("a dictionary without matching keys and objects"));
         return {};
     }
     QVariantMap map;
-    const std::vector<plist_t> keyNodes = itemsOf(keys);
-    const std::vector<plist_t> valueNodes = itemsOf(values);
-    for (size_t i = 0; i < keyNodes.size() && !u.hasFailed(); ++i) {
-        const QVariant key = node(u, keyNodes[i]).asVariant();
+    for (quint64 i = 0; i < keys.count && !u.hasFailed(); ++i) {
+        quint64 keyIndex = 0;
+        quint64 valueIndex = 0;
+        if (!u.d->view.reference(keys, i, &keyIndex) || !u.d->view.reference(values, i, &valueIndex)) {
+            u.failWithError(QStringLiteral("a dictionary without matching keys and objects"));
+            return {};
+        }
+        const QVariant key = node(u, keyIndex).asVariant();
         if (key.typeId() != QMetaType::QString) {
             u.failWithError(QStringLiteral("a dictionary key that is not a string"));
             return {};
         }
-        map.insert(key.toString(), node(u, valueNodes[i]).asVariant());
+        map.insert(key.toString(), node(u, valueIndex).asVariant());
     }
     return map;
 }
 
-QVariant P::calendarDate(U& u, plist_t dict)
+QVariant P::calendarDate(U& u, const View::Object& dict)
 {
     qint64 msecs = 0;
-    if (!referenceTime(member(u, dict, "NS.time"), &msecs)) {
+    if (!referenceTime(member(u, dict, u"NS.time"), &msecs)) {
         u.failWithError(QStringLiteral("a calendar date without a valid time"));
         return {};
     }
-    const QVariant zone = member(u, dict, "NS.timezone");
-    const QVariant format = member(u, dict, "NS.format");
+    const QVariant zone = member(u, dict, u"NS.timezone", 2);
+    const QVariant format = member(u, dict, u"NS.format", 3);
     if ((zone.isValid() && zone.metaType() != QMetaType::fromType<QTimeZone>()) ||
         (format.isValid() && format.typeId() != QMetaType::QString)) {
         u.failWithError(QStringLiteral("a calendar date with a bad time zone or format"));
@@ -336,10 +464,9 @@ QVariant P::calendarDate(U& u, plist_t dict)
     return QVariant::fromValue(date);
 }
 
-QVariant P::foundation(U& u, const QString& className, plist_t dict, bool* known)
+QVariant P::foundation(U& u, Foundation kind, const View::Object& dict)
 {
-    *known = true;
-    const auto typed = [&](const char* key, int typeId, const char* what) {
+    const auto typed = [&](const char16_t* key, int typeId, const char* what) {
         QVariant value = member(u, dict, key);
         if (value.typeId() != typeId) {
             u.failWithError(QStringLiteral("%1 of the wrong type").arg(QLatin1String(what)));
@@ -347,36 +474,39 @@ QVariant P::foundation(U& u, const QString& className, plist_t dict, bool* known
         }
         return value;
     };
-    if (className == QLatin1String("NSArray") || className == QLatin1String("NSMutableArray"))
+    switch (kind) {
+    case Foundation::Array:
         return list(u, dict);
-    if (className == QLatin1String("NSDictionary") || className == QLatin1String("NSMutableDictionary"))
+    case Foundation::Dictionary:
         return map(u, dict);
-    if (className == QLatin1String("NSString") || className == QLatin1String("NSMutableString"))
-        return typed("NS.string", QMetaType::QString, "a string");
-    if (className == QLatin1String("NSData") || className == QLatin1String("NSMutableData"))
-        return typed("NS.bytes", QMetaType::QByteArray, "data");
-    if (className == QLatin1String("NSDate")) {
+    case Foundation::String:
+        return typed(u"NS.string", QMetaType::QString, "a string");
+    case Foundation::Data:
+        return typed(u"NS.bytes", QMetaType::QByteArray, "data");
+    case Foundation::Date: {
         qint64 msecs = 0;
-        if (!referenceTime(member(u, dict, "NS.time"), &msecs)) {
+        if (!referenceTime(member(u, dict, u"NS.time"), &msecs)) {
             u.failWithError(QStringLiteral("a date without a valid time"));
             return {};
         }
         return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
     }
-    if (className == QLatin1String("NSCalendarDate"))
+    case Foundation::CalendarDate:
         return calendarDate(u, dict);
-    if (className == QLatin1String("NSTimeZone")) {
-        const QVariant name = typed("NS.name", QMetaType::QString, "a time zone name");
+    case Foundation::TimeZone: {
+        const QVariant name = typed(u"NS.name", QMetaType::QString, "a time zone name");
         return name.isValid() ? QVariant::fromValue(TimeZoneNames::zone(name.toString())) : QVariant();
     }
-    *known = false;
+    case Foundation::None:
+        break;
+    }
     return {};
 }
 
 QVariant P::number(U& u, const QString& key)
 {
-    plist_t item = lookup(u, key);
-    if (!item)
+    quint64 item = 0;
+    if (!lookup(u, key, &item))
         return {};
     const Decoded decoded = node(u, item);
     const int type = decoded.value.typeId();
@@ -410,26 +540,35 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
 
     KeyedUnarchiver u;
     KeyedUnarchiver::State& s = *u.d;
-    plist_from_bin(data.constData(), uint32_t(data.size()), &s.root);
-    if (!s.root || plist_get_node_type(s.root) != PLIST_DICT)
+    View& view = s.view;
+    View::Object top;
+    if (!view.open(data, &message) || !view.object(view.top(), &top) || top.type() != 0xD)
         return failed(QStringLiteral("not a keyed archive"));
-    if (!isString(plist_dict_get_item(s.root, "$archiver"), Archiver))
+    s.keyTextOf.assign(view.objectCount(), State::NoEntry);
+    View::Object archiver;
+    if (!P::memberOf(u, top, u"$archiver", &archiver) || !isString(view, archiver, Archiver))
         return failed(QStringLiteral("not a keyed archive"));
-    plist_t objects = plist_dict_get_item(s.root, "$objects");
-    plist_t top = plist_dict_get_item(s.root, "$top");
-    if (objects && plist_get_node_type(objects) == PLIST_ARRAY)
-        s.objects = itemsOf(objects);
-    if (s.objects.empty() || !isString(s.objects.front(), NullObject))
+    View::Object first;
+    quint64 firstIndex = 0;
+    if (!P::memberOf(u, top, u"$objects", &s.objects) || s.objects.type() != 0xA || s.objects.count == 0 ||
+        !view.reference(s.objects, 0, &firstIndex) || !view.object(firstIndex, &first) ||
+        !isString(view, first, NullObject))
         return failed(QStringLiteral("the objects are missing"));
-    s.count = s.objects.size();
-    plist_t rootRef =
-        top && plist_get_node_type(top) == PLIST_DICT ? plist_dict_get_item(top, "root") : nullptr;
-    if (!rootRef || plist_get_node_type(rootRef) != PLIST_UID)
+    s.count = s.objects.count;
+    s.entryOf.assign(s.count, State::NoEntry);
+    View::Object topKeys;
+    quint64 rootRef = 0;
+    quint64 rootIndex = 0;
+    View::Object rootObject;
+    quint64 rootUid = 0;
+    if (!P::memberOf(u, top, u"$top", &topKeys) || topKeys.type() != 0xD ||
+        !P::find(s, topKeys, u"root", 0, &rootRef, &rootIndex) || !view.object(rootIndex, &rootObject) ||
+        !view.uid(rootObject, &rootUid))
         return failed(QStringLiteral("there is no root object"));
 
     P::Decoded root;
     try {
-        root = P::node(u, rootRef);
+        root = P::uid(u, rootUid);
     } catch (const std::exception& e) {
         // An object's initWithCoder rejected its input by throwing.
         u.failWithError(QString::fromUtf8(e.what()));
@@ -453,7 +592,8 @@ ObjectPtr KeyedUnarchiver::unarchiveObject(const QByteArray& data, QString* erro
     return root.value<ObjectPtr>();
 }
 
-bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<ObjectPtr>* objects, QString* error)
+bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<ObjectPtr>* objects,
+                                       QString* error)
 {
     QVariant root;
     if (!unarchiveRoot(data, &root, error))
@@ -467,7 +607,8 @@ bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<Objec
     for (const QVariant& item : root.toList()) {
         if (item.metaType() != QMetaType::fromType<ObjectPtr>()) {
             if (error)
-                *error = QStringLiteral("Could not read the archive: the root array holds a value that is not an object");
+                *error = QStringLiteral(
+                    "Could not read the archive: the root array holds a value that is not an object");
             return false;
         }
         objects->push_back(item.value<ObjectPtr>());
@@ -475,7 +616,8 @@ bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<Objec
     return true;
 }
 
-bool KeyedUnarchiver::unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects, QString* error)
+bool KeyedUnarchiver::unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects,
+                                               QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -517,13 +659,14 @@ ObjectPtr KeyedUnarchiver::unarchiveObjectWithFile(const QString& path, QString*
 
 bool KeyedUnarchiver::containsValue(const QString& key) const
 {
-    return P::lookup(*this, key) != nullptr;
+    quint64 item = 0;
+    return P::lookup(*this, key, &item);
 }
 
 ObjectPtr KeyedUnarchiver::decodeObject(const QString& key)
 {
-    plist_t item = P::lookup(*this, key);
-    if (!item || hasFailed())
+    quint64 item = 0;
+    if (!P::lookup(*this, key, &item) || hasFailed())
         return nullptr;
     const P::Decoded decoded = P::node(*this, item);
     if (!decoded.object && decoded.value.isValid())
@@ -555,8 +698,8 @@ std::vector<ObjectPtr> KeyedUnarchiver::decodeObjects(const QString& key)
 
 QVariant KeyedUnarchiver::decodeValue(const QString& key)
 {
-    plist_t item = P::lookup(*this, key);
-    if (!item || hasFailed())
+    quint64 item = 0;
+    if (!P::lookup(*this, key, &item) || hasFailed())
         return {};
     return P::node(*this, item).asVariant();
 }
@@ -598,6 +741,13 @@ double KeyedUnarchiver::decodeDouble(const QString& key)
 float KeyedUnarchiver::decodeFloat(const QString& key)
 {
     return float(decodeDouble(key));
+}
+
+QByteArray KeyedUnarchiver::systemTimeZoneId() const
+{
+    if (!d->systemZoneId)
+        d->systemZoneId = QTimeZone::systemTimeZoneId();
+    return *d->systemZoneId;
 }
 
 void KeyedUnarchiver::failWithError(const QString& message)

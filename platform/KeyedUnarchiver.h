@@ -42,7 +42,8 @@ public:
     static ObjectPtr unarchiveObject(const QByteArray& data, QString* error = nullptr);
     static ObjectPtr unarchiveObjectWithFile(const QString& path, QString* error = nullptr);
     // An archive whose root is an array of objects (files that store a list).
-    static bool unarchiveObjects(const QByteArray& data, std::vector<ObjectPtr>* objects, QString* error = nullptr);
+    static bool unarchiveObjects(const QByteArray& data, std::vector<ObjectPtr>* objects,
+                                 QString* error = nullptr);
     static bool unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects,
                                          QString* error = nullptr);
 
@@ -56,6 +57,10 @@ public:
     qint64 decodeInt64(const QString& key);
     float decodeFloat(const QString& key);
     double decodeDouble(const QString& key);
+
+    // The system time zone's id, looked up once for the whole archive:
+    // asking for it costs system calls, and an archive holds many dates.
+    QByteArray systemTimeZoneId() const;
 
     // For initWithCoder to report malformed input: unarchiving then fails with
     // this message (the first failure wins; later decodes answer defaults).

@@ -65,6 +65,20 @@ TEST_F(KeyedArchive, SharedObjectsStaySharedAndCyclesResolve)
     asNode(backA->peer)->peer.reset();
 }
 
+// Keys are found whatever their text (stored as UTF-16 beyond ASCII, with one
+// more "$" when they start with one) and whatever order they are read in.
+TEST_F(KeyedArchive, KeysBeyondAsciiAndInAnyOrderAreFound)
+{
+    auto node = ArchiveTestNode::make(QStringLiteral("keys"));
+    const QStringList keys{QStringLiteral("Bänder \u2603"), QStringLiteral("$\u00fc"), QStringLiteral("$$"),
+                           QStringLiteral("z"), QStringLiteral("a")};
+    for (const QString& key : keys)
+        node->values.insert(key, key + QStringLiteral(" value"));
+    auto back = roundTrip(node);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->values, node->values);
+}
+
 TEST_F(KeyedArchive, ConditionalReferenceOnlyWhenTheObjectIsStored)
 {
     auto tape = ArchiveTestNode::make(QStringLiteral("tape"));

@@ -224,7 +224,7 @@ void RQVideoClip::setDurationInSeconds(float seconds)
 void RQVideoClip::setDateRecorded(const QDateTime& date)
 {
     applyEdit(kDateRecorded, &RQVideoClip::m_dateRecorded, date, &RQVideoClip::setDateRecorded,
-              [this](const QDateTime&) { m_dateRecordedStringForSearching.reset(); });
+              [this](const QDateTime&) { m_dateRecordedStringForSearching.clear(); });
 }
 
 void RQVideoClip::setAnalogDateAccuracy(const RQAnalogDateAccuracy& accuracy)
@@ -393,7 +393,7 @@ QString RQVideoClip::dateRecordedStringForSearching() const
 {
     if (!m_dateRecorded.isValid())
         return QString();
-    if (!m_dateRecordedStringForSearching) {
+    if (m_dateRecordedStringForSearching.isEmpty()) {
         // "%B %m %e %Y": month name, two-digit month, blank-padded day, year.
         const QDate date = m_dateRecorded.date();
         m_dateRecordedStringForSearching = QStringLiteral("%1 %2 %3 %4")
@@ -402,7 +402,7 @@ QString RQVideoClip::dateRecordedStringForSearching() const
                                                .arg(date.day(), 2, 10, QLatin1Char(' '))
                                                .arg(date.year());
     }
-    return *m_dateRecordedStringForSearching;
+    return m_dateRecordedStringForSearching;
 }
 
 QVariant RQVideoClip::dateRecordedYear() const

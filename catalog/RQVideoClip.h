@@ -221,10 +221,8 @@ private:
 
     std::weak_ptr<RQClipOwner> m_videoSource;
     QString m_name;
-    float m_durationInSeconds = 0;
     QDateTime m_dateRecorded;
     QDateTime m_dateImported;
-    bool m_dateCameFromDVFootage = false;
     qint64 m_sizeInBytes = 0;
     mutable quint64 m_compressedSizeInBytes = 0;
     mutable QImage m_clipImage;
@@ -234,27 +232,32 @@ private:
     std::optional<RQTimecode> m_timecodeOut;
     QString m_pathToOriginalClip;
     QDateTime m_originalClipCreationDate;
-    bool m_hasBeenSplit = false;
     qint64 m_offset = 0;
     qint64 m_durationInMovieTime = 0;
-    qint32 m_offsetInFrames = -1;
-    qint32 m_durationInFrames = 0;
-    qint16 m_categorization = 0;
-    qint16 m_analogDateAccuracy = 0;
-    qint16 m_importOrdering = -1;
-    bool m_isAnamorphic = false;
-    mutable float m_secondsFromBeginningOfTape = 0;
-    mutable std::optional<QString> m_dateRecordedStringForSearching;
+    // Made on first use; empty until then (a made text is never empty).
+    mutable QString m_dateRecordedStringForSearching;
     std::shared_ptr<platform::UndoManager> m_undoManager;
     QString m_globallyUniqueId;
     QStringList m_keywordIds;
-    mutable std::optional<std::vector<std::shared_ptr<RQClipKeyword>>> m_keywords;
-    bool m_wasCaptured = false;
+    // The keywords looked up from the ids, made on first use; null until then.
+    mutable std::unique_ptr<std::vector<std::shared_ptr<RQClipKeyword>>> m_keywords;
     QString m_filesystemName;
-    bool m_isWritingMetadataFile = false;
     QVariantMap m_customFieldValuesByIdentifier;
-    qint32 m_clipType = 0;
     QString m_compressedMovieExtension;
+    // The small fields sit together so the object carries no padding between them.
+    float m_durationInSeconds = 0;
+    mutable float m_secondsFromBeginningOfTape = 0;
+    qint32 m_offsetInFrames = -1;
+    qint32 m_durationInFrames = 0;
+    qint32 m_clipType = 0;
+    qint16 m_categorization = 0;
+    qint16 m_analogDateAccuracy = 0;
+    qint16 m_importOrdering = -1;
+    bool m_dateCameFromDVFootage = false;
+    bool m_hasBeenSplit = false;
+    bool m_isAnamorphic = false;
+    bool m_wasCaptured = false;
+    bool m_isWritingMetadataFile = false;
     // Bit 0: known; bit 1: the original exists; bit 2: compressed.
     mutable std::atomic<quint8> m_fileFacts{0};
 };

@@ -237,7 +237,7 @@ void RQVideoClip::finishDecoding(const QByteArray& systemZoneId)
         m_offsetInFrames = -1;
     m_dateRecorded = withLocalWallClock(m_dateRecorded, systemZoneId);
     m_dateImported = withLocalWallClock(m_dateImported, systemZoneId);
-    m_dateRecordedStringForSearching.reset();
+    m_dateRecordedStringForSearching.clear();
     m_keywords.reset();
     m_clipImage = QImage();
     m_compressedSizeInBytes = 0;

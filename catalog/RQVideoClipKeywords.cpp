@@ -25,7 +25,7 @@ std::vector<std::shared_ptr<RQClipKeyword>> RQVideoClip::keywords() const
             }
         }
     }
-    m_keywords = found;
+    m_keywords = std::make_unique<std::vector<std::shared_ptr<RQClipKeyword>>>(found);
     return found;
 }
 

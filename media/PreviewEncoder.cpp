@@ -1,5 +1,6 @@
 #include "media/PreviewEncoder.h"
 
+#include "media/FFmpegHandles.h"
 #include "media/PreviewMovieWriter.h"
 
 #include <QFile>
@@ -22,33 +23,9 @@ namespace {
 
 constexpr int kLargestSide = 4096;
 
-struct InputClose {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScaleFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
+using namespace ffmpeg;
 
 using Decoder = std::unique_ptr<AVCodecContext, CodecContextFree>;
-
-int fail(int error, QString* detail, const QString& what)
-{
-    if (detail) {
-        char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(error, text, sizeof text);
-        *detail = QStringLiteral("%1: %2").arg(what, QString::fromUtf8(text));
-    }
-    return error;
-}
 
 Decoder openDecoder(const AVStream* stream, int& err)
 {

@@ -1,5 +1,7 @@
 #include "media/PreviewMovieWriter.h"
 
+#include "media/FFmpegHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,35 +16,7 @@ extern "C" {
 #include <mutex>
 #include <thread>
 
-namespace {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrFree {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-struct FifoFree {
-    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
-};
-
-int fail(int error, QString* detail, const QString& what)
-{
-    if (detail) {
-        char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(error, text, sizeof text);
-        *detail = QStringLiteral("%1: %2").arg(what, QString::fromUtf8(text));
-    }
-    return error;
-}
-
-} // namespace
+using namespace ffmpeg;
 
 struct PreviewMovieWriter::State {
     AVFormatContext* format = nullptr;

@@ -1,5 +1,7 @@
 #include "tests/support/dv/DVFixture.h"
 
+#include "media/FFmpegHandles.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -46,15 +48,6 @@ AVRational frameRate(DVStandard standard)
     return standard == DVStandard::PAL ? AVRational{25, 1} : AVRational{30000, 1001};
 }
 
-struct CodecDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 void paintPicture(AVFrame* picture, int recording)
 {
@@ -92,7 +85,7 @@ std::vector<QByteArray> DVFixture::encodePictures() const
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_DVVIDEO);
     if (!codec)
         fail(QStringLiteral("no DV encoder"));
-    std::unique_ptr<AVCodecContext, CodecDeleter> context(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVCodecContext, ffmpeg::CodecContextFree> context(avcodec_alloc_context3(codec));
     const bool pal = standard == DVStandard::PAL;
     context->width = 720;
     context->height = pal ? 576 : 480;
@@ -102,13 +95,13 @@ std::vector<QByteArray> DVFixture::encodePictures() const
                                               : (pal ? AVRational{16, 15} : AVRational{8, 9});
     if (const int result = avcodec_open2(context.get(), codec, nullptr); result < 0)
         fail(QStringLiteral("cannot open the DV encoder"), result);
-    std::unique_ptr<AVFrame, FrameDeleter> picture(av_frame_alloc());
+    std::unique_ptr<AVFrame, ffmpeg::FrameFree> picture(av_frame_alloc());
     picture->format = context->pix_fmt;
     picture->width = context->width;
     picture->height = context->height;
     if (const int result = av_frame_get_buffer(picture.get(), 0); result < 0)
         fail(QStringLiteral("no picture buffer"), result);
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVPacket, ffmpeg::PacketFree> packet(av_packet_alloc());
     std::vector<QByteArray> pictures;
     for (size_t i = 0; i < recordings.size(); ++i) {
         paintPicture(picture.get(), int(i));
@@ -242,7 +235,7 @@ void DVFixture::writeMovie(const QString& path, const char* muxer) const
         fail(QStringLiteral("cannot write %1").arg(path), result);
     if (const int result = avformat_write_header(format.get(), nullptr); result < 0)
         fail(QStringLiteral("cannot start %1").arg(path), result);
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVPacket, ffmpeg::PacketFree> packet(av_packet_alloc());
     for (size_t i = 0; i < all.size(); ++i) {
         if (av_new_packet(packet.get(), int(all[i].size())) < 0)
             fail(QStringLiteral("no packet"));

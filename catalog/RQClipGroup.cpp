@@ -429,21 +429,12 @@ RQVideoClipContainerList RQClipGroup::clipGroupsThatContainClip(const RQVideoCli
 
 QDateTime RQClipGroup::firstClipDateRecorded() const
 {
-    for (const auto& clip : allClips()) {
-        if (clip->dateRecorded().isValid())
-            return clip->dateRecorded();
-    }
-    return {};
+    return RQVideoClipUtilities::firstDateRecordedDateInClips(allClips());
 }
 
 QDateTime RQClipGroup::lastClipDateRecorded() const
 {
-    const RQVideoClipList clips = allClips();
-    for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
-        if ((*it)->dateRecorded().isValid())
-            return (*it)->dateRecorded();
-    }
-    return {};
+    return RQVideoClipUtilities::lastDateRecordedDateInClips(allClips());
 }
 
 int RQClipGroup::compareFirstClipDateRecorded(const RQVideoClipContainer& other) const
@@ -451,11 +442,7 @@ int RQClipGroup::compareFirstClipDateRecorded(const RQVideoClipContainer& other)
     const QDateTime mine = firstClipDateRecorded();
     const auto* node = dynamic_cast<const RQClipGroupNode*>(&other);
     const QDateTime theirs = node ? node->firstClipDateRecorded() : QDateTime();
-    if (!mine.isValid())
-        return theirs.isValid() ? -1 : 0;
-    if (!theirs.isValid())
-        return 1;
-    return mine < theirs ? -1 : (mine > theirs ? 1 : 0);
+    return RQVideoClipUtilities::compareDatesRecorded(mine, theirs);
 }
 
 QString RQClipGroup::numberOfClipsString() const

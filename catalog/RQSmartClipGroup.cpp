@@ -308,21 +308,12 @@ RQVideoClipPtr RQSmartClipGroup::clipAfterVideoClip(const RQVideoClipPtr& clip) 
 
 QDateTime RQSmartClipGroup::firstClipDateRecorded() const
 {
-    for (const auto& clip : allClips()) {
-        if (clip->dateRecorded().isValid())
-            return clip->dateRecorded();
-    }
-    return {};
+    return RQVideoClipUtilities::firstDateRecordedDateInClips(allClips());
 }
 
 QDateTime RQSmartClipGroup::lastClipDateRecorded() const
 {
-    const RQVideoClipList clips = allClips();
-    for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
-        if ((*it)->dateRecorded().isValid())
-            return (*it)->dateRecorded();
-    }
-    return {};
+    return RQVideoClipUtilities::lastDateRecordedDateInClips(allClips());
 }
 
 int RQSmartClipGroup::compareFirstClipDateRecorded(const RQVideoClipContainer& other) const
@@ -331,11 +322,7 @@ int RQSmartClipGroup::compareFirstClipDateRecorded(const RQVideoClipContainer& o
     const auto* smart = dynamic_cast<const RQSmartClipGroup*>(&other);
     const QDateTime theirs =
         smart ? smart->firstClipDateRecorded() : RQVideoSource::firstClipDateRecordedOf(other);
-    if (!mine.isValid())
-        return theirs.isValid() ? -1 : 0;
-    if (!theirs.isValid())
-        return 1;
-    return mine < theirs ? -1 : (mine > theirs ? 1 : 0);
+    return RQVideoClipUtilities::compareDatesRecorded(mine, theirs);
 }
 
 QString RQSmartClipGroup::numberOfClipsString() const

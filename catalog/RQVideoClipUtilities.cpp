@@ -46,6 +46,15 @@ QDateTime RQVideoClipUtilities::lastDateRecordedDateInClips(const RQVideoClipLis
     return {};
 }
 
+int RQVideoClipUtilities::compareDatesRecorded(const QDateTime& mine, const QDateTime& theirs)
+{
+    if (!mine.isValid())
+        return theirs.isValid() ? -1 : 0;
+    if (!theirs.isValid())
+        return 1;
+    return mine < theirs ? -1 : (theirs < mine ? 1 : 0);
+}
+
 bool RQVideoClipUtilities::allClipsHaveOriginalDVFootage(const RQVideoClipList& clips)
 {
     return countClips(clips, &RQClipFiles::doesOriginalClipStillExist) == int(clips.size());

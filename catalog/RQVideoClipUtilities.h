@@ -17,6 +17,9 @@ public:
     // invalid when none has.
     static QDateTime firstDateRecordedDateInClips(const RQVideoClipList& clips);
     static QDateTime lastDateRecordedDateInClips(const RQVideoClipList& clips);
+    // Orders two such dates, an invalid one first; two invalid dates compare
+    // as the same, so sorting by it is a strict weak order. -1, 0 or 1.
+    static int compareDatesRecorded(const QDateTime& mine, const QDateTime& theirs);
 
     // True for an empty list.
     static bool allClipsHaveOriginalDVFootage(const RQVideoClipList& clips);

@@ -482,11 +482,7 @@ int RQVideoSource::compareFirstClipDateRecorded(const RQVideoClipContainer& othe
     // order (sorting relies on it).
     const QDateTime mine = firstClipDateRecorded();
     const QDateTime theirs = firstClipDateRecordedOf(other);
-    if (!mine.isValid())
-        return theirs.isValid() ? -1 : 0;
-    if (!theirs.isValid())
-        return 1;
-    return mine < theirs ? -1 : (theirs < mine ? 1 : 0);
+    return RQVideoClipUtilities::compareDatesRecorded(mine, theirs);
 }
 
 void RQVideoSource::sortGroupsByClipDate()
@@ -630,11 +626,7 @@ std::vector<int> RQVideoSource::timecodeBreakIndexes() const
 
 QDateTime RQVideoSource::firstClipDateRecorded() const
 {
-    for (const auto& clip : m_clips) {
-        if (clip->dateRecorded().isValid())
-            return clip->dateRecorded();
-    }
-    return {};
+    return RQVideoClipUtilities::firstDateRecordedDateInClips(m_clips);
 }
 
 QDateTime RQVideoSource::lastClipDateRecorded() const

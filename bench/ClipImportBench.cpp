@@ -8,7 +8,7 @@
 //                                                new catalog and prints what it made
 //                                                (what import_vs_cat.sh times)
 // Every run works in a temporary home, so no real catalog or setting is touched.
-#include "catalog/RQClipFileService.h"
+#include "catalog/files/RQClipFileService.h"
 #include "media/RQClipImporter.h"
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/support/dv/DVFixture.h"

@@ -1,9 +1,9 @@
 // Laying out a tape of 5,000 clips in the clip matrix, painting one page of
 // it and scrolling page by page. Offscreen; thumbnails in memory and file
 // answers cached on the clips, so the figures are the matrix's own.
-#include "app/RQTitledVideoClipCell.h"
-#include "app/RQVideoClipMatrix.h"
-#include "catalog/RQVideoClip.h"
+#include "widgets/RQTitledVideoClipCell.h"
+#include "app/cliparea/RQVideoClipMatrix.h"
+#include "catalog/model/RQVideoClip.h"
 
 #include <QApplication>
 #include <QImage>

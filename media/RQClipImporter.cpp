@@ -1,9 +1,9 @@
 #include "media/RQClipImporter.h"
 
-#include "catalog/Prefs.h"
-#include "catalog/RQLogger.h"
-#include "catalog/RQVideoClip.h"
-#include "catalog/RQVideoSource.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoSource.h"
 #include "media/IMovieProjectFileReader.h"
 #include "media/RQClipImportFilter.h"
 #include "media/RQClipPreviewCreator.h"

@@ -1,9 +1,9 @@
 #include "media/RQClipSplitter.h"
 
-#include "catalog/RQClipFiles.h"
-#include "catalog/RQTapeCatalog.h"
-#include "catalog/RQVideoClip.h"
-#include "catalog/RQVideoSource.h"
+#include "catalog/files/RQClipFiles.h"
+#include "catalog/model/RQTapeCatalog.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoSource.h"
 #include "media/RQDVMovieInfo.h"
 #include "media/RQMediaEnvironment.h"
 #include "media/RQClipMovies.h"

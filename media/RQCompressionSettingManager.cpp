@@ -1,6 +1,6 @@
 #include "media/RQCompressionSettingManager.h"
 
-#include "catalog/Prefs.h"
+#include "catalog/support/Prefs.h"
 #include "media/RQMediaEnvironment.h"
 #include "platform/Localization.h"
 

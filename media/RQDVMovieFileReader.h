@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/RQDVFileReader.h"
+#include "catalog/model/RQDVFileReader.h"
 
 // The catalog's DV file reader over RQDVMovieInfo: the first frame's DV info
 // (read from frame 2) gives clip type, recording date, timecode in and the

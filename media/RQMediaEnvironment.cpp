@@ -1,6 +1,6 @@
 #include "media/RQMediaEnvironment.h"
 
-#include "catalog/RQLogger.h"
+#include "catalog/support/RQLogger.h"
 
 #include <QMutex>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/RQTimecode.h"
+#include "catalog/model/RQTimecode.h"
 
 #include <QImage>
 #include <QMetaType>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/RQVideoClipContainer.h"
+#include "catalog/model/RQVideoClipContainer.h"
 #include "media/RQMovie.h"
 
 // One movie built from several clips (each clip's own movies come from

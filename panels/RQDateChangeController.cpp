@@ -1,8 +1,8 @@
 #include "panels/RQDateChangeController.h"
 
-#include "app/MainWindowController.h"
-#include "catalog/Prefs.h"
-#include "catalog/RQVideoClip.h"
+#include "app/shell/MainWindowController.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/model/RQVideoClip.h"
 #include "panels/RQDateChangeTableModel.h"
 #include "panels/RQSheetDialog.h"
 #include "platform/Localization.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/RQVideoClipContainer.h"
+#include "catalog/model/RQVideoClipContainer.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "panels/RQNewGroupController.h"
 
-#include "app/MainWindowController.h"
-#include "catalog/RQClipGroup.h"
-#include "catalog/RQVideoSource.h"
+#include "app/shell/MainWindowController.h"
+#include "catalog/model/RQClipGroup.h"
+#include "catalog/model/RQVideoSource.h"
 #include "panels/RQPanelHelp.h"
 #include "panels/RQSheetDialog.h"
 #include "platform/Assert.h"

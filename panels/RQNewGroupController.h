@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RQWindowController.h"
-#include "catalog/RQVideoClipContainer.h"
+#include "widgets/RQWindowController.h"
+#include "catalog/model/RQVideoClipContainer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

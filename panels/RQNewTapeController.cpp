@@ -1,9 +1,9 @@
 #include "panels/RQNewTapeController.h"
 
-#include "app/MainWindowController.h"
-#include "catalog/RQMasterCatalog.h"
-#include "catalog/RQVideoSourceGroup.h"
-#include "catalog/RQVideoTape.h"
+#include "app/shell/MainWindowController.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/model/RQVideoSourceGroup.h"
+#include "catalog/model/RQVideoTape.h"
 #include "panels/RQPanelHelp.h"
 #include "panels/RQSheetDialog.h"
 #include "platform/Assert.h"

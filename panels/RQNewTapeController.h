@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RQWindowController.h"
+#include "widgets/RQWindowController.h"
 
 #include <QComboBox>
 #include <QLineEdit>

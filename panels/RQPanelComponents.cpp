@@ -1,9 +1,9 @@
 #include "panels/RQPanelComponents.h"
 
-#include "app/MainWindowController.h"
-#include "app/RQAppComponents.h"
-#include "catalog/RQClipGroup.h"
-#include "catalog/RQVideoSource.h"
+#include "app/shell/MainWindowController.h"
+#include "app/shell/RQAppComponents.h"
+#include "catalog/model/RQClipGroup.h"
+#include "catalog/model/RQVideoSource.h"
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/RQAlertService.h"
-#include "app/RQAppComponents.h"
-#include "app/RQMainWindowHost.h"
+#include "widgets/RQAlertService.h"
+#include "app/shell/RQAppComponents.h"
+#include "app/shell/RQMainWindowHost.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

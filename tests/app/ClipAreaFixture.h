@@ -1,13 +1,13 @@
 #pragma once
 
 // Clips, tapes and a window stand-in for the clip-area tests.
-#include "app/RQClipContainerHolder.h"
-#include "app/RQClipViewController.h"
-#include "catalog/RQClipKeyword.h"
-#include "catalog/RQClipKeywordSource.h"
-#include "catalog/RQClipOwner.h"
-#include "catalog/RQVideoClip.h"
-#include "catalog/RQVideoTape.h"
+#include "app/cliparea/RQClipContainerHolder.h"
+#include "app/cliparea/RQClipViewController.h"
+#include "catalog/keywords/RQClipKeyword.h"
+#include "catalog/keywords/RQClipKeywordSource.h"
+#include "catalog/model/RQClipOwner.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoTape.h"
 
 #include <QImage>
 #include <QSlider>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/RQLogger.h"
-#include "catalog/RQLoggerListener.h"
+#include "catalog/support/RQLogger.h"
+#include "catalog/support/RQLoggerListener.h"
 #include "tests/support/EventLoop.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/RQClipContainerHolder.h"
-#include "app/RQClipViewController.h"
-#include "app/RQInspectable.h"
-#include "app/RQOutline.h"
+#include "app/cliparea/RQClipContainerHolder.h"
+#include "app/cliparea/RQClipViewController.h"
+#include "widgets/RQInspectable.h"
+#include "app/outline/RQOutline.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -2,11 +2,11 @@
 
 // A catalog with tapes, a tape group, clip groups and catalog-wide groups,
 // shown by an outline view over its data source (no main window).
-#include "app/OutlineViewDataSource.h"
-#include "app/RQPrivateDragData.h"
-#include "app/RQVideoSourceOutlineView.h"
-#include "catalog/RQClipGroup.h"
-#include "catalog/RQNonTapeClipGroup.h"
+#include "app/outline/OutlineViewDataSource.h"
+#include "widgets/RQPrivateDragData.h"
+#include "app/outline/RQVideoSourceOutlineView.h"
+#include "catalog/model/RQClipGroup.h"
+#include "catalog/model/RQNonTapeClipGroup.h"
 #include "tests/catalog/CatalogFixture.h"
 
 #include <QMimeData>

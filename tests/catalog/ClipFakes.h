@@ -2,12 +2,12 @@
 
 // Small stand-ins for what a clip calls into: its tape, the keyword store and
 // the file work, each recording what it was asked.
-#include "catalog/RQClipFileOperations.h"
-#include "catalog/RQClipKeyword.h"
-#include "catalog/RQClipKeywordSource.h"
-#include "catalog/RQClipOwner.h"
-#include "catalog/RQVideoClip.h"
-#include "catalog/RQVideoClipServices.h"
+#include "catalog/files/RQClipFileOperations.h"
+#include "catalog/keywords/RQClipKeyword.h"
+#include "catalog/keywords/RQClipKeywordSource.h"
+#include "catalog/model/RQClipOwner.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoClipServices.h"
 #include "platform/Coding.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"

@@ -2,13 +2,13 @@
 
 // A tape with a folder in a fake catalog, with the real clip-file service
 // installed and console lines collected.
-#include "TapeFakes.h"
+#include "tests/catalog/TapeFakes.h"
 
-#include "catalog/Prefs.h"
-#include "catalog/RQClipFileService.h"
-#include "catalog/RQClipFiles.h"
-#include "catalog/RQClipImageFiles.h"
-#include "catalog/RQVideoClipServices.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/files/RQClipFileService.h"
+#include "catalog/files/RQClipFiles.h"
+#include "catalog/files/RQClipImageFiles.h"
+#include "catalog/model/RQVideoClipServices.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/RQUserDisplayValues.h"
+#include "catalog/display/RQUserDisplayValues.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/RQLogger.h"
+#include "catalog/support/RQLogger.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -2,14 +2,14 @@
 
 // Stand-ins for what a tape calls into: its catalog, the clip-file work, clip
 // groups and search criteria, each recording what it was asked.
-#include "catalog/RQBaseModel.h"
-#include "catalog/RQChangeTypes.h"
-#include "catalog/RQClipGroupNode.h"
-#include "catalog/RQClipSearchMatching.h"
-#include "catalog/RQTapeCatalog.h"
-#include "catalog/RQTapeClipFiles.h"
-#include "catalog/RQVideoClip.h"
-#include "catalog/RQVideoTape.h"
+#include "catalog/model/RQBaseModel.h"
+#include "catalog/model/RQChangeTypes.h"
+#include "catalog/model/RQClipGroupNode.h"
+#include "catalog/search/RQClipSearchMatching.h"
+#include "catalog/model/RQTapeCatalog.h"
+#include "catalog/files/RQTapeClipFiles.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoTape.h"
 #include "platform/NotificationQueue.h"
 #include "platform/UndoManager.h"
 

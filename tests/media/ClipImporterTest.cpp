@@ -1,5 +1,5 @@
-#include "catalog/RQClipFileService.h"
-#include "catalog/RQTapeClipFiles.h"
+#include "catalog/files/RQClipFileService.h"
+#include "catalog/files/RQTapeClipFiles.h"
 #include "media/RQClipImporter.h"
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/support/dv/DVFixture.h"

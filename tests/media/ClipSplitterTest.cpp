@@ -1,5 +1,5 @@
-#include "catalog/RQClipFiles.h"
-#include "catalog/RQClipGroup.h"
+#include "catalog/files/RQClipFiles.h"
+#include "catalog/model/RQClipGroup.h"
 #include "media/RQClipSplitter.h"
 #include "media/RQClipMovies.h"
 #include "media/RQVideoClipMovies.h"

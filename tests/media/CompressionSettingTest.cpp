@@ -1,4 +1,4 @@
-#include "catalog/Prefs.h"
+#include "catalog/support/Prefs.h"
 #include "media/ExportSettings.h"
 #include "media/RQClipPreviewCreator.h"
 #include "media/RQCompressionSettingManager.h"

@@ -1,4 +1,4 @@
-#include "catalog/RQVideoClip.h"
+#include "catalog/model/RQVideoClip.h"
 #include "media/RQClipPreviewCreator.h"
 #include "media/RQCompressionSettingManager.h"
 #include "media/RQMovie.h"

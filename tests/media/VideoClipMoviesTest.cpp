@@ -1,5 +1,5 @@
-#include "catalog/Prefs.h"
-#include "catalog/RQClipFiles.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/files/RQClipFiles.h"
 #include "media/RQMovieCreationException.h"
 #include "media/RQClipMovies.h"
 #include "media/RQVideoClipMovies.h"

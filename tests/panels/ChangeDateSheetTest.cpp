@@ -1,4 +1,4 @@
-#include "catalog/RQVideoClip.h"
+#include "catalog/model/RQVideoClip.h"
 #include "panels/RQDateChangeController.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"

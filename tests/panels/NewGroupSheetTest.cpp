@@ -1,5 +1,5 @@
-#include "catalog/RQClipGroup.h"
-#include "catalog/RQVideoClip.h"
+#include "catalog/model/RQClipGroup.h"
+#include "catalog/model/RQVideoClip.h"
 #include "panels/RQNewGroupController.h"
 #include "platform/Assert.h"
 #include "tests/panels/PanelsFixture.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/MainWindowController.h"
-#include "app/RQAppComponents.h"
-#include "app/RQRecordingAlertService.h"
-#include "app/RQSourceOutline.h"
-#include "catalog/RQClipFileService.h"
-#include "catalog/RQMasterCatalog.h"
-#include "catalog/RQVideoSourceGroup.h"
-#include "catalog/RQVideoTape.h"
+#include "app/shell/MainWindowController.h"
+#include "app/shell/RQAppComponents.h"
+#include "widgets/RQRecordingAlertService.h"
+#include "app/outline/RQSourceOutline.h"
+#include "catalog/files/RQClipFileService.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/model/RQVideoSourceGroup.h"
+#include "catalog/model/RQVideoTape.h"
 #include "panels/RQPanelComponents.h"
 #include "tests/support/EventLoop.h"
 

@@ -1,7 +1,0 @@
-#include "app/RQAppComponents.h"
-
-RQAppComponents& RQAppComponents::shared()
-{
-    static RQAppComponents components;
-    return components;
-}

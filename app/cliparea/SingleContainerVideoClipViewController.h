@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/cliparea/RQVideoClipMatrixDelegate.h"
+#include "catalog/model/RQVideoClipContainer.h"
+#include "platform/NotificationCenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+
+#include <unordered_set>
+
+#include <QLabel>
+class QWidget;
+class MultiVideoClipViewController;
+class RQVideoClipMatrix;
+
+// One section of the clip browser: a title line over the clip matrix of one
+// container. Idle (no container, no browser) while in the browser's pool.
+//
+// Reloading with the container already shown keeps the selected clips that
+// are still shown selected; a new container starts with no selection.
+// Main thread only.
+class SingleContainerVideoClipViewController : public QObject, public RQVideoClipMatrixDelegate {
+    Q_OBJECT
+
+public:
+    // The title field's height within the 25 points a section adds to its matrix.
+    static constexpr qreal kTitleHeight = 20.0;
+    static constexpr qreal kMatrixTop = 22.0;
+
+    explicit SingleContainerVideoClipViewController(QObject* parent = nullptr);
+    ~SingleContainerVideoClipViewController() override;
+
+    const RQVideoClipContainerPtr& ourContainer() const { return m_container; }
+    QWidget* holderView() const { return m_holderView; }
+    RQVideoClipMatrix* imageMatrix() const { return m_imageMatrix; }
+    QLabel* titleTF() const { return m_titleTF; }
+
+    // Loads the container's displayed clips (the same container reloads); null empties the section.
+    void setClipContainer(const RQVideoClipContainerPtr& container);
+    RQVideoClipList selectedVideoClips() const;
+    void clearSelectedClips();
+    void clearSelectedClipsNoNotification();
+    void selectVideoClips(const RQVideoClipList& clips);
+    MultiVideoClipViewController* multiController() const { return m_multi; }
+    void setMultiController(MultiVideoClipViewController* controller) { m_multi = controller; }
+
+    void clipImageSizeChanged(QSizeF size);
+    void clipDisplayModeChanged(const QString& mode);
+    void clipBadgesVisibilityChanged();
+    void adjustViewWidth();
+    void prepareViewForDisplay() {}
+    void prepareForViewRemoval();
+    void clipDoubleClicked();
+    // Removes the selected clips after the container's rules; true when removed.
+    bool tryToDeleteSelectedClips();
+
+    // --- RQVideoClipMatrixDelegate
+    Qt::DropActions possibleSourceDragOperations() const override;
+    bool keyDownInMatrix(QKeyEvent* event, RQVideoClipMatrix* matrix) override;
+    bool handleDeleteAction(RQVideoClipMatrix* matrix) override;
+    bool moveClipsBeforeClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip) override;
+    bool moveClipsAfterClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip) override;
+    RQVideoClipContainerPtr matrixContainer() const override { return m_container; }
+
+    // The title line: "path (n clips - m filtered)", with " - k selected".
+    QString titleForContainer() const;
+
+private:
+    void initializeUI();
+    void setupClipImageMatrix();
+    void setCellSizeFromImageSize(QSizeF size);
+    void resizeMatrixUsingClips(const RQVideoClipList& clips, bool preserveSelection);
+    void resizeMatrixAndLoadUsingClips(const RQVideoClipList& clips);
+    void setTitleForContainer();
+    void registerForChangeNotificationsForClips(const RQVideoClipList& clips);
+    void unregisterForChangeNotificationsForClips();
+    void clipDidChange(const platform::Notification& notice);
+    void matrixSelectionDidChange();
+    void setSectionHeight(qreal height);
+
+    QPointer<QWidget> m_holderView;
+    QPointer<QLabel> m_titleTF;
+    QPointer<RQVideoClipMatrix> m_imageMatrix;
+    RQVideoClipContainerPtr m_container;
+    MultiVideoClipViewController* m_multi = nullptr;
+    platform::ObserverToken m_matrixObserver;
+    platform::ObserverToken m_clipObserver;
+    std::unordered_set<const void*> m_observedClips;
+};

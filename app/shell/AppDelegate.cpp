@@ -1,0 +1,398 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/shell/MainWindowController.h"
+#include "widgets/RQAlertService.h"
+#include "app/shell/RQAppComponents.h"
+#include "app/shell/RQBuildInfo.h"
+#include "app/shell/RQLogWindowController.h"
+#include "app/shell/RQMainWindowHost.h"
+#include "widgets/RQURLOpener.h"
+#include "app/shell/RQUpdateChecker.h"
+#include "app/shell/RQWebSite.h"
+#include "widgets/RQWindowController.h"
+#include "app/shell/RQWorkerRegistry.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQNSLogLogger.h"
+#include "platform/Localization.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+using platform::tr;
+
+namespace {
+
+platform::UserDefaults& defaults()
+{
+    return platform::UserDefaults::standardUserDefaults();
+}
+
+void consoleLine(const QString& text)
+{
+    qInfo().noquote() << text;
+}
+
+// A catalog that could be of an older format exists only where a catalog
+// folder already is; a first launch has nothing to back up.
+bool catalogFolderExists()
+{
+    const Prefs& prefs = Prefs::sharedPrefs();
+    const QString sample = prefs.sampleCatalogLocation();
+    if (!sample.isEmpty() && QFileInfo(sample).isDir())
+        return true;
+    const QString location = prefs.catalogLocation();
+    return !location.isEmpty() && QFileInfo(location).isDir();
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
+    : QObject(parent), m_mainWindowProvider(std::move(mainWindow))
+{
+    if (!m_mainWindowProvider)
+        m_mainWindowProvider = []() -> RQMainWindowHost& { return MainWindowController::sharedController(); };
+    m_updateChecker = new RQUpdateChecker(this);
+    m_updateTimer.setSingleShot(true);
+    connect(&m_updateTimer, &QTimer::timeout, this, &AppDelegate::checkForUpdateViaTimer);
+    RQAppComponents::shared().terminate = [this] { terminate(); };
+}
+
+AppDelegate::~AppDelegate()
+{
+    RQAppComponents::shared().terminate = nullptr;
+    delete m_logWindowController;
+}
+
+RQMainWindowHost& AppDelegate::mainWindowHost()
+{
+    return m_mainWindowProvider();
+}
+
+bool AppDelegate::catalogFormatWarningAllowsLaunch()
+{
+    if (defaults().boolForKey(viewedCatalogFormatWarningKey()) || !catalogFolderExists())
+        return true;
+    RQAlert alert;
+    alert.title =
+        tr("If your catalog was created by an older version of Reelquill (older than version 2.2) it is "
+           "strongly recommended that you back up your catalog before using this new version.");
+    alert.message =
+        tr("The format of the catalog has changed considerably and you will not be able to use this "
+           "catalog with a previous version of Reelquill once you continue.");
+    alert.buttons = {tr("Quit"), tr("Continue")};
+    if (RQAlertService::shared().runAlert(alert) == RQAlertService::AlternateButton) {
+        defaults().setBool(true, viewedCatalogFormatWarningKey());
+        defaults().synchronize();
+        return true;
+    }
+    // Nothing runs yet, so the rules let it quit.
+    return !terminate();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_didFinishLaunching)
+        return;
+    m_didFinishLaunching = true;
+    if (!catalogFormatWarningAllowsLaunch()) {
+        m_pendingFiles.clear();
+        return;
+    }
+
+    RQMainWindowHost& host = mainWindowHost();
+    if (m_terminating) // the catalog-not-found dialog quit
+        return;
+    if (QMainWindow* window = host.mainWindow())
+        installMainMenu(window->menuBar());
+    host.showWindow();
+
+    m_logWindowController = RQWindowController::create<RQLogWindowController>();
+    m_consoleLogger = RQNSLogLogger::create();
+
+    if (Prefs::sharedPrefs().checksForNewerVersionOnStartup())
+        m_updateTimer.start(1000);
+    else
+        consoleLine(QStringLiteral("Not checking for newer version because of preferences."));
+
+    RQAppComponents& components = RQAppComponents::shared();
+    if (components.makeInitialSetup) {
+        auto setup = components.makeInitialSetup();
+        if (setup && setup->shouldDisplaySetupWindow()) {
+            setup->displaySetupWindow();
+            m_initialSetup = std::move(setup);
+        }
+    }
+
+    if (Prefs::sharedPrefs().inspectorWindowVisible())
+        host.toggleInspector();
+
+    if (!defaults().boolForKey(dontAskForClipTypesKey()) && components.makeClipTypeSetting) {
+        const auto tapes = host.tapesWithClipsWithoutClipTypes();
+        if (!tapes.empty()) {
+            m_clipTypeSetting = components.makeClipTypeSetting();
+            if (m_clipTypeSetting) {
+                m_clipTypeSetting->setVideoSourcesWithoutClipTypes(tapes);
+                m_clipTypeSetting->displaySheet();
+            }
+        }
+    }
+
+    if (QMainWindow* window = host.mainWindow())
+        loadDebugMenuIfEnabled(window->menuBar());
+    if (components.registerHelpBook)
+        components.registerHelpBook();
+
+    const QStringList pending = std::exchange(m_pendingFiles, {});
+    for (const QString& path : pending)
+        openFileNow(path);
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
+{
+    if (m_isBurning) {
+        QApplication::beep();
+        return TerminateReply::TerminateCancel;
+    }
+    const auto& existingCapture = RQAppComponents::shared().existingCaptureWindow;
+    RQCaptureWindowState* capture = existingCapture ? existingCapture() : nullptr;
+    if (capture && capture->isWindowVisible()) {
+        const bool busy = capture->isImportingOrPlaying();
+        consoleLine(QStringLiteral("is importing or playing: %1").arg(busy ? u"YES" : u"NO"));
+        if (busy)
+            return TerminateReply::TerminateCancel;
+        if (capture->didCaptureClips()) {
+            RQAlert alert;
+            alert.title = tr("There are unsaved captured clips");
+            alert.message =
+                tr("If you would like to save the video clips you captured then click 'Cancel' and "
+                   "save before quitting.");
+            alert.buttons = {tr("Cancel"), tr("Quit Anyways")};
+            if (RQAlertService::shared().runAlert(alert) != RQAlertService::AlternateButton) {
+                capture->showWindowAndMakeKey();
+                return TerminateReply::TerminateCancel;
+            }
+        }
+    }
+    return TerminateReply::TerminateNow;
+}
+
+bool AppDelegate::terminate()
+{
+    if (m_terminating)
+        return true;
+    if (applicationShouldTerminate() != TerminateReply::TerminateNow)
+        return false;
+    m_terminating = true;
+    m_updateTimer.stop();
+    // Imports, compressions and the like end before anything is torn down;
+    // their blocking calls to this thread are served while waiting.
+    (m_workerRegistry ? *m_workerRegistry : RQWorkerRegistry::shared()).cancelAllAndWait();
+    QCoreApplication::quit();
+    return true;
+}
+
+bool AppDelegate::openFile(const QString& path)
+{
+    if (!m_didFinishLaunching)
+        m_pendingFiles << path;
+    else if (!m_terminating)
+        openFileNow(path);
+    return true;
+}
+
+void AppDelegate::openFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        openFile(path);
+}
+
+void AppDelegate::openFileNow(const QString& path)
+{
+    const QVariant contents = platform::PropertyList::readFile(path);
+    const QVariantMap metadata =
+        contents.typeId() == QMetaType::QVariantMap ? contents.toMap() : QVariantMap();
+    RQMainWindowHost& host = mainWindowHost();
+    if (!metadata.isEmpty() && host.clipForClipMetadataIsInCatalog(metadata)) {
+        host.displayClipForClipMetadata(metadata);
+        return;
+    }
+    RQAlert alert;
+    alert.title = tr("Video clip is not in current catalog.");
+    alert.message =
+        tr("If you are using multiple catalogs make sure you are viewing the catalog that contains the "
+           "clip you are looking for.");
+    alert.buttons = {tr("OK")};
+    RQAlertService::shared().runAlert(alert);
+}
+
+bool AppDelegate::isBeta() const
+{
+    return rqIsBeta();
+}
+
+void AppDelegate::logWindow()
+{
+    if (m_logWindowController)
+        m_logWindowController->showWindow();
+}
+
+void AppDelegate::showInfoWindow()
+{
+    if (const auto& show = RQAppComponents::shared().showInfoWindow)
+        show();
+}
+
+void AppDelegate::showPreferences()
+{
+    if (const auto& show = RQAppComponents::shared().showPreferences)
+        show();
+}
+
+void AppDelegate::toggleInspector()
+{
+    mainWindowHost().toggleInspector();
+}
+
+void AppDelegate::gotoDownloadPage()
+{
+    RQURLOpener::openURL(RQWebSite::downloadPageURL());
+}
+
+void AppDelegate::gotoFrontWebPage()
+{
+    RQURLOpener::openURL(RQWebSite::frontPageURL());
+}
+
+void AppDelegate::gotoSupportWebPage()
+{
+    RQURLOpener::openURL(RQWebSite::supportPageURL());
+}
+
+void AppDelegate::showFeedbackWindow()
+{
+    if (const auto& show = RQAppComponents::shared().showFeedbackWindow)
+        show();
+    else
+        RQURLOpener::openURL(RQWebSite::feedbackMailURL());
+}
+
+void AppDelegate::checkForNewerVersion()
+{
+    m_updateChecker->checkForNewerVersion();
+}
+
+void AppDelegate::checkForUpdateViaTimer()
+{
+    m_updateChecker->checkForUpdateViaTimer();
+}
+
+void AppDelegate::changeDVCompressedBadgeState(QAction* item)
+{
+    const bool on = !(item && item->isChecked());
+    if (item)
+        item->setChecked(on);
+    Prefs::sharedPrefs().setDVCompressedClipBadgeVisible(on);
+}
+
+void AppDelegate::changeKeywordBadgeState(QAction* item)
+{
+    const bool on = !(item && item->isChecked());
+    if (item)
+        item->setChecked(on);
+    Prefs::sharedPrefs().setKeywordClipBadgeVisible(on);
+}
+
+bool AppDelegate::validateMenuItem(QAction* item)
+{
+    if (!item)
+        return true;
+    if (item == m_DVCompressedBadgeItem)
+        item->setChecked(Prefs::sharedPrefs().DVCompressedClipBadgeVisible());
+    else if (item == m_keywordBadgeItem)
+        item->setChecked(Prefs::sharedPrefs().keywordClipBadgeVisible());
+    return true;
+}
+
+QMenu* AppDelegate::menuNamed(QMenuBar* menuBar, const QString& objectName, const QString& title)
+{
+    if (auto* menu = menuBar->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly))
+        return menu;
+    QMenu* menu = menuBar->addMenu(title);
+    menu->setObjectName(objectName);
+    return menu;
+}
+
+void AppDelegate::installMainMenu(QMenuBar* menuBar)
+{
+    if (!menuBar)
+        return;
+    QMenu* file = menuNamed(menuBar, QStringLiteral("fileMenu"), tr("&File"));
+    QMenu* edit = menuNamed(menuBar, QStringLiteral("editMenu"), tr("&Edit"));
+    QMenu* view = menuNamed(menuBar, QStringLiteral("viewMenu"), tr("&View"));
+    QMenu* windows = menuNamed(menuBar, QStringLiteral("windowMenu"), tr("&Window"));
+    QMenu* help = menuNamed(menuBar, QStringLiteral("helpMenu"), tr("&Help"));
+
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit Reelquill"), this, [this] { terminate(); });
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+
+    edit->addSeparator();
+    QAction* preferences = edit->addAction(tr("Pr&eferences..."), this, &AppDelegate::showPreferences);
+    preferences->setShortcut(QKeySequence::Preferences);
+    preferences->setMenuRole(QAction::PreferencesRole);
+
+    // A checkable action flips its own mark before it is triggered; the
+    // toggles decide from the mark as it was.
+    m_DVCompressedBadgeItem = view->addAction(tr("Show Compressed Clip Badge"));
+    m_keywordBadgeItem = view->addAction(tr("Show Keyword Count Badge"));
+    for (QAction* item : {m_DVCompressedBadgeItem.data(), m_keywordBadgeItem.data()})
+        item->setCheckable(true);
+    connect(m_DVCompressedBadgeItem, &QAction::triggered, this, [this] {
+        m_DVCompressedBadgeItem->setChecked(!m_DVCompressedBadgeItem->isChecked());
+        changeDVCompressedBadgeState(m_DVCompressedBadgeItem);
+    });
+    connect(m_keywordBadgeItem, &QAction::triggered, this, [this] {
+        m_keywordBadgeItem->setChecked(!m_keywordBadgeItem->isChecked());
+        changeKeywordBadgeState(m_keywordBadgeItem);
+    });
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        validateMenuItem(m_DVCompressedBadgeItem);
+        validateMenuItem(m_keywordBadgeItem);
+    });
+    validateMenuItem(m_DVCompressedBadgeItem);
+    validateMenuItem(m_keywordBadgeItem);
+
+    QAction* inspector = windows->addAction(tr("Show &Inspector"), this, &AppDelegate::toggleInspector);
+    inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    windows->addAction(tr("&Log Window"), this, &AppDelegate::logWindow);
+
+    help->addAction(tr("Reelquill &Web Site"), this, &AppDelegate::gotoFrontWebPage);
+    help->addAction(tr("&Support Page"), this, &AppDelegate::gotoSupportWebPage);
+    help->addAction(tr("&Download Page"), this, &AppDelegate::gotoDownloadPage);
+    help->addAction(tr("Send &Feedback..."), this, &AppDelegate::showFeedbackWindow);
+    help->addSeparator();
+    help->addAction(tr("Check for &Newer Version..."), this, &AppDelegate::checkForNewerVersion);
+    help->addSeparator();
+    QAction* about = help->addAction(tr("&About Reelquill"), this, &AppDelegate::showInfoWindow);
+    about->setMenuRole(QAction::AboutRole);
+}
+
+void AppDelegate::loadDebugMenuIfEnabled(QMenuBar* menuBar)
+{
+    if (!menuBar || !defaults().boolForKey(includeDebugMenuKey()))
+        return;
+    QMenu* debug = menuBar->addMenu(QStringLiteral("Debug"));
+    debug->setObjectName(QStringLiteral("debugMenu"));
+    debug->addAction(QStringLiteral("Show Log Window"), this, &AppDelegate::logWindow);
+    debug->addAction(QStringLiteral("Dump Selected Clip Info"), this,
+                     [this] { mainWindowHost().debugDumpSelectedClipInfo(); });
+}

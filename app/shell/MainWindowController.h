@@ -1,0 +1,239 @@
+#pragma once
+
+#include "app/cliparea/RQClipContainerHolder.h"
+#include "app/cliparea/RQClipViewController.h"
+#include "widgets/RQInspectable.h"
+#include "app/shell/RQMainWindowHost.h"
+#include "catalog/model/RQVideoClipContainer.h"
+#include "platform/NotificationCenter.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QString>
+#include <QToolButton>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+class RQClipGroup;
+class RQMasterCatalog;
+class RQNonTapeClipGroup;
+class RQOutline;
+class RQSmartClipGroup;
+class RQVideoSource;
+class RQVideoSourceGroup;
+class RQVideoTape;
+namespace platform {
+class UndoManager;
+}
+
+// The controller of the application's one main window and the hub of the
+// interface: it opens the catalog with its undo manager, knows what is
+// selected in the outline and the clip area, chooses the clip-area controller
+// that shows the outline selection, refreshes outline and clip area when the
+// model changes, feeds the inspector, finds a clip from its metadata file and
+// deletes the catalog's flagged files when the application quits.
+//
+// One per process (sharedController), never destroyed while the application
+// runs; tests make their own with the constructor and init(). Main thread only.
+class MainWindowController : public QObject,
+                             public RQClipContainerHolder,
+                             public RQInspectable,
+                             public RQMainWindowHost {
+    Q_OBJECT
+
+public:
+    static MainWindowController& sharedController();
+    // Null until sharedController() made it.
+    static MainWindowController* existingSharedController();
+
+    explicit MainWindowController(QObject* parent = nullptr);
+    ~MainWindowController() override;
+    // Builds the window ("MainWindow") and runs the start-up.
+    void init();
+
+    QMainWindow* mainWindow() const override { return m_window; }
+    void showWindow() override;
+    std::shared_ptr<RQMasterCatalog> masterCatalog() const { return m_masterCatalog; }
+    QSlider* imageSizeSlider() const override { return m_imageSizeSlider; }
+    // Made on first call with 10 levels; the catalog's and the window's.
+    std::shared_ptr<platform::UndoManager> undoManager();
+
+    // --- Outline selection
+    bool isTopLevelTapesSelected() const;
+    bool isTopLevelGroupsSelected() const;
+    platform::ObjectPtr singleSelectedObjectInOutline() const;
+    std::shared_ptr<RQVideoSource> selectedVideoSource() const;
+    // Catalog-wide groups included.
+    std::shared_ptr<RQClipGroup> selectedClipGroup() const;
+    std::shared_ptr<RQSmartClipGroup> selectedSmartClipGroup() const;
+    std::shared_ptr<RQNonTapeClipGroup> selectedNonTapeClipGroup() const;
+    std::shared_ptr<RQVideoSourceGroup> selectedVideoSourceGroup() const;
+    std::shared_ptr<RQVideoSource> selectedVideoSourceOrVideoSourceOfSelectedClipGroup() const;
+    std::vector<platform::ObjectPtr> selectedOutlineItems() const;
+    RQVideoClipContainerList selectedVideoClipContainers() const override;
+    std::vector<std::shared_ptr<RQVideoTape>> selectedVideoTapes() const;
+    std::vector<std::shared_ptr<RQVideoTape>> allVideoTapes() const;
+
+    // --- Outline maintenance
+    void updateClipContainerInOutline(const platform::ObjectPtr& container);
+    void scrollClipContainerToVisible(const platform::ObjectPtr& container);
+    // Selects the item's row alone, expanding its ancestors as needed.
+    void selectItemInOutline(const platform::ObjectPtr& item);
+    // The outline's delegate reports a new selection.
+    void outlineSelectionDidChange();
+
+    // --- Clip area and selection
+    const RQVideoClipList& selectedVideoClips() const { return m_selectedVideoClips; }
+    void setSelectedVideoClips(const RQVideoClipList& clips, RQClipViewController* controller) override;
+    void updateClipViewWithNewClipContainer();
+    void updateClipView();
+    void openMovieViewerForVideoClips(const RQVideoClipList& clips, const RQVideoClipContainerPtr& container);
+    void closeMovieViewerAndSelectClips(const RQVideoClipList& clips,
+                                        const RQVideoClipContainerPtr& container);
+    RQClipViewController* currentClipViewController() const { return m_currentClipViewController; }
+
+    // --- Clip metadata files (the dictionary read from one)
+    bool clipForClipMetadataIsInCatalog(const QVariantMap& metadata) override;
+    void displayClipForClipMetadata(const QVariantMap& metadata) override;
+
+    // --- Inspector and the delegate's needs
+    std::vector<platform::ObjectPtr> objectsToInspect() const override;
+    void toggleInspector() override;
+    void debugDumpSelectedClipInfo() override;
+    std::vector<std::shared_ptr<RQVideoSource>> tapesWithClipsWithoutClipTypes() const override;
+
+    // --- Parts of the window
+    RQOutline* outline() const { return m_outline.get(); }
+    QStackedWidget* clipSwapView() const { return m_clipSwapView; }
+    QSplitter* mainSplitView() const { return m_mainSplitView; }
+    QSplitter* tapeKeywordSplitView() const { return m_tapeKeywordSplitView; }
+    QToolButton* addPopUpButton() const { return m_addPopUpButton; }
+    QMenu* addPopUpMenu() const { return m_addPopUpMenu; }
+    QAction* newTapeGroupMenuItem() const { return m_newTapeGroupMenuItem; }
+    QAction* newTapeMenuItem() const { return m_newTapeMenuItem; }
+    QAction* newGroupMenuItem() const { return m_newGroupMenuItem; }
+    QAction* newSmartGroupMenuItem() const { return m_newSmartGroupMenuItem; }
+    QString searchType() const { return m_searchType; }
+    QString searchSubType() const { return m_searchSubType; }
+
+    // The outline icons.
+    QIcon tapeImage() const { return m_tapeImage; }
+    QIcon tapeLockedImage() const { return m_tapeLockedImage; }
+    QIcon tapeGroupImage() const { return m_tapeGroupImage; }
+    QIcon dvdImage() const { return m_dvdImage; }
+    QIcon groupImage() const { return m_groupImage; }
+    QIcon smartGroupImage() const { return m_smartGroupImage; }
+
+    // For the window's interface builder only.
+    struct Outlets {
+        QMainWindow* window = nullptr;
+        QWidget* outlinePlace = nullptr; // the outline's widget goes in here
+        QStackedWidget* clipSwapView = nullptr;
+        QSplitter* mainSplitView = nullptr;
+        QSplitter* tapeKeywordSplitView = nullptr;
+        QSlider* imageSizeSlider = nullptr;
+        QToolButton* addPopUpButton = nullptr;
+        QMenu* addPopUpMenu = nullptr;
+        QAction* newTapeGroupMenuItem = nullptr;
+        QAction* newTapeMenuItem = nullptr;
+        QAction* newGroupMenuItem = nullptr;
+        QAction* newSmartGroupMenuItem = nullptr;
+        QAction* undoMenuItem = nullptr;
+        QAction* redoMenuItem = nullptr;
+    };
+    void setOutlets(const Outlets& outlets);
+
+    // The object of the RQSelectionDidChangeNotification this window posts.
+    static QString selectionDidChangeNotification()
+    {
+        return QStringLiteral("RQSelectionDidChangeNotification");
+    }
+    platform::ObjectPtr selectionNoticeSender() const { return m_selectionNoticeSender; }
+    // The main window is the application's main window: it, or a panel or
+    // sheet in front of it, is active.
+    bool isMainWindowOfApplication() const;
+
+signals:
+    // The user closed the main window: the application is asked to quit.
+    void mainWindowCloseRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void nibDidLoad();
+    void setUpCatalog();
+    void runCatalogNotFound();
+    void observeModelNotices();
+    void loadOutlineIcons();
+    void createClipViewControllers();
+    void chooseAndSetupCurrentClipViewController();
+    void setupClipViewController(RQClipViewController* controller);
+    void displayMessageViewerWithMessage(const QString& message);
+    void resetSelectedVideoClips();
+    void updateInspector();
+    void appWillTerminate();
+    void updateUndoMenuItems();
+
+    // Notice reactions.
+    void masterCatalogDidChange(const platform::Notification& notice);
+    void masterCatalogDidChangeLocation();
+    void videoSourceDidChange(const platform::Notification& notice);
+    void videoSourceGroupDidChange(const platform::Notification& notice);
+    void clipGroupDidChange(const platform::Notification& notice);
+    void smartClipGroupDidChange(const platform::Notification& notice);
+    void nonTapeClipGroupDidChange(const platform::Notification& notice);
+    void reloadOutline();
+    void reloadItemIfItHasRow(const platform::ObjectPtr& item, bool childrenWhenExpanded);
+
+    int findRowForOutlineItem(const platform::ObjectPtr& item);
+    std::vector<platform::ObjectPtr> ancestorsOf(const platform::ObjectPtr& item) const;
+    void selectOutlineRowAlone(int row);
+    // The clip the dictionary names, and the tape it was found in.
+    RQVideoClipPtr findVideoClipForMetadataDict(const QVariantMap& metadata,
+                                                std::shared_ptr<RQVideoSource>* inTape = nullptr) const;
+
+    QPointer<QMainWindow> m_window;
+    std::unique_ptr<RQOutline> m_outline;
+    QPointer<QWidget> m_outlinePlace;
+    QPointer<QStackedWidget> m_clipSwapView;
+    QPointer<QSplitter> m_mainSplitView;
+    QPointer<QSplitter> m_tapeKeywordSplitView;
+    QPointer<QSlider> m_imageSizeSlider;
+    QPointer<QToolButton> m_addPopUpButton;
+    QPointer<QMenu> m_addPopUpMenu;
+    QPointer<QAction> m_newTapeGroupMenuItem;
+    QPointer<QAction> m_newTapeMenuItem;
+    QPointer<QAction> m_newGroupMenuItem;
+    QPointer<QAction> m_newSmartGroupMenuItem;
+    QPointer<QAction> m_undoMenuItem;
+    QPointer<QAction> m_redoMenuItem;
+
+    std::shared_ptr<RQMasterCatalog> m_masterCatalog;
+    std::shared_ptr<platform::UndoManager> m_undoManager;
+    std::vector<platform::ObserverToken> m_observers;
+
+    std::unique_ptr<RQClipViewController> m_multiContainerClipViewController;
+    std::unique_ptr<RQClipViewController> m_videoTapeClipViewController;
+    std::unique_ptr<RQClipViewController> m_clipContainerClipViewController;
+    std::unique_ptr<RQClipViewController> m_movieViewerClipViewController;
+    std::unique_ptr<RQClipViewController> m_messageClipViewController;
+    RQClipViewController* m_currentClipViewController = nullptr;
+    RQClipViewController* m_lastClipViewController = nullptr;
+
+    RQVideoClipList m_selectedVideoClips;
+    platform::ObjectPtr m_selectionNoticeSender;
+    QString m_searchType;
+    QString m_searchSubType;
+    QIcon m_tapeImage, m_tapeLockedImage, m_tapeGroupImage, m_dvdImage, m_groupImage, m_smartGroupImage;
+};

@@ -1,0 +1,154 @@
+#include "app/shell/MainWindowInterface.h"
+
+#include "app/shell/MainSplitView.h"
+#include "app/shell/MainWindowController.h"
+#include "widgets/RQCollapsibleSplitView.h"
+#include "platform/Localization.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using platform::tr;
+
+namespace {
+
+// A pane in the colour of a list's background, framed like one.
+void makeListPane(QFrame* pane)
+{
+    pane->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    pane->setBackgroundRole(QPalette::Base);
+    pane->setAutoFillBackground(true);
+}
+
+QWidget* bottomBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    bar->setFixedHeight(28);
+    return bar;
+}
+
+void addStandardMenus(QMenuBar* menuBar, MainWindowController::Outlets& outlets)
+{
+    const struct {
+        const char* name;
+        const char* title;
+    } menus[] = {{"fileMenu", "&File"},
+                 {"editMenu", "&Edit"},
+                 {"viewMenu", "&View"},
+                 {"windowMenu", "&Window"},
+                 {"helpMenu", "&Help"}};
+    for (const auto& entry : menus) {
+        QMenu* menu = menuBar->addMenu(tr(entry.title));
+        menu->setObjectName(QString::fromLatin1(entry.name));
+    }
+    auto* edit = menuBar->findChild<QMenu*>(QStringLiteral("editMenu"));
+    outlets.undoMenuItem = edit->addAction(tr("Undo"));
+    outlets.undoMenuItem->setShortcut(QKeySequence::Undo);
+    outlets.redoMenuItem = edit->addAction(tr("Redo"));
+    outlets.redoMenuItem->setShortcut(QKeySequence::Redo);
+}
+
+// Left: the outline's place over the add button. Right: the clip area over the image size slider.
+QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlets)
+{
+    auto* split = new MainSplitView(parent);
+
+    auto* left = new QWidget(split);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    auto* outlinePlace = new QFrame(left);
+    makeListPane(outlinePlace);
+    outlets.outlinePlace = outlinePlace;
+    outlets.outlinePlace->setObjectName(QStringLiteral("outlinePlace"));
+    auto* placeLayout = new QVBoxLayout(outlets.outlinePlace);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(outlets.outlinePlace, 1);
+    QWidget* addBar = bottomBar(left);
+    outlets.addPopUpButton = new QToolButton(addBar);
+    outlets.addPopUpButton->setToolTip(tr("Add a tape, a group or a smart group"));
+    outlets.addPopUpButton->setAutoRaise(true);
+    // The image draws its own arrow.
+    outlets.addPopUpButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    addBar->layout()->addWidget(outlets.addPopUpButton);
+    static_cast<QHBoxLayout*>(addBar->layout())->addStretch();
+    leftLayout->addWidget(addBar);
+
+    auto* right = new QWidget(split);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    outlets.clipSwapView = new QStackedWidget(right);
+    makeListPane(outlets.clipSwapView);
+    rightLayout->addWidget(outlets.clipSwapView, 1);
+    QWidget* sliderBar = bottomBar(right);
+    static_cast<QHBoxLayout*>(sliderBar->layout())->addStretch();
+    outlets.imageSizeSlider = new QSlider(Qt::Horizontal, sliderBar);
+    outlets.imageSizeSlider->setRange(40, 320);
+    outlets.imageSizeSlider->setFixedWidth(140);
+    outlets.imageSizeSlider->setToolTip(tr("Clip image size"));
+    sliderBar->layout()->addWidget(outlets.imageSizeSlider);
+    rightLayout->addWidget(sliderBar);
+
+    split->addWidget(left);
+    split->addWidget(right);
+    return split;
+}
+
+void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
+{
+    outlets.addPopUpMenu = new QMenu(window);
+    outlets.newTapeGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Tape Group"));
+    outlets.newTapeMenuItem = outlets.addPopUpMenu->addAction(tr("New Tape"));
+    outlets.newGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Group"));
+    outlets.newSmartGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Smart Group"));
+    outlets.newTapeGroupMenuItem->setObjectName(QStringLiteral("newTapeGroupMenuItem"));
+    outlets.newTapeMenuItem->setObjectName(QStringLiteral("newTapeMenuItem"));
+    outlets.newGroupMenuItem->setObjectName(QStringLiteral("newGroupMenuItem"));
+    outlets.newSmartGroupMenuItem->setObjectName(QStringLiteral("newSmartGroupMenuItem"));
+}
+
+} // namespace
+
+bool buildMainWindowInterface(MainWindowController& owner)
+{
+    MainWindowController::Outlets outlets;
+    auto* window = new QMainWindow;
+    window->setObjectName(QStringLiteral("MainWindow"));
+    window->setWindowTitle(QStringLiteral("Reelquill"));
+    window->resize(900, 600);
+    outlets.window = window;
+
+    addStandardMenus(window->menuBar(), outlets);
+
+    // The content: the tapes area over the keyword pane, which starts collapsed.
+    auto* tapeKeywordSplit = new RQCollapsibleSplitView(Qt::Vertical, window);
+    outlets.mainSplitView = buildTapesArea(tapeKeywordSplit, outlets);
+    auto* keywordPlace = new QWidget(tapeKeywordSplit);
+    keywordPlace->setObjectName(QStringLiteral("keywordPanePlace"));
+    new QVBoxLayout(keywordPlace);
+    tapeKeywordSplit->addWidget(outlets.mainSplitView);
+    tapeKeywordSplit->addWidget(keywordPlace);
+    tapeKeywordSplit->setCollapsible(1, true);
+    tapeKeywordSplit->setStretchFactor(0, 1);
+    tapeKeywordSplit->setSizes({600, 0});
+    tapeKeywordSplit->setAutosaveName(QStringLiteral("TapeKeywordSplitView"));
+    outlets.tapeKeywordSplitView = tapeKeywordSplit;
+    window->setCentralWidget(tapeKeywordSplit);
+
+    buildAddMenu(window, outlets);
+    owner.setOutlets(outlets);
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "app/shell/RQAppComponents.h"
+
+RQAppComponents& RQAppComponents::shared()
+{
+    static RQAppComponents components;
+    return components;
+}

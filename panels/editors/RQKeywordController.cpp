@@ -5,7 +5,7 @@
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/Prefs.h"
-#include "panels/RQSheetDialog.h"
+#include "widgets/RQSheetDialog.h"
 #include "panels/editors/RQKeywordOutlineModel.h"
 #include "platform/Localization.h"
 #include "widgets/OAGradientOutlineView.h"

@@ -9,7 +9,7 @@
 #include "catalog/search/RQStringCondition.h"
 #include "catalog/storage/RQMasterCatalog.h"
 #include "panels/RQPanelHelp.h"
-#include "panels/RQSheetDialog.h"
+#include "widgets/RQSheetDialog.h"
 #include "panels/editors/MultiConditionView.h"
 #include "panels/editors/RQSingleConditionController.h"
 #include "platform/Assert.h"

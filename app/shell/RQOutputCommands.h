@@ -10,4 +10,6 @@ public:
 
     // Export: the export sheet on the main window.
     static void exportSelection(MainWindowController& controller);
+    // iMovie events: the one events window over all tapes.
+    static void showIMovieEvents(MainWindowController& controller);
 };

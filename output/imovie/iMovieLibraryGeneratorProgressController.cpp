@@ -127,10 +127,9 @@ void iMovieLibraryGeneratorProgressController::endSheet()
     // The run is over: this sheet hears no more notices.
     if (m_generator && m_generator->hasProgressListener(this))
         m_generator->removeProgressListener(this);
-    if (m_sheet) {
+    // The sheet goes with this controller (at the next run or with the window).
+    if (m_sheet)
         m_sheet->done(1);
-        m_sheet->deleteLater();
-    }
     if (m_didEnd)
         m_didEnd();
 }

@@ -133,6 +133,9 @@ void addOutputCommands(QMainWindow* window, MainWindowController& owner)
     iMovieItem->setObjectName(QStringLiteral("iMovieEventsMenuItem"));
     QObject::connect(iMovieItem, &QAction::triggered, &owner,
                      [&owner] { RQOutputCommands::showIMovieEvents(owner); });
+    QAction* burnItem = file->addAction(tr("Burn Disc..."));
+    burnItem->setObjectName(QStringLiteral("burnDiscMenuItem"));
+    QObject::connect(burnItem, &QAction::triggered, &owner, [&owner] { RQOutputCommands::burnDisc(owner); });
 }
 
 } // namespace

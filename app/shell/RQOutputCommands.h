@@ -12,4 +12,6 @@ public:
     static void exportSelection(MainWindowController& controller);
     // iMovie events: the one events window over all tapes.
     static void showIMovieEvents(MainWindowController& controller);
+    // Burn Disc: the burn sheet on the main window, the selected tapes ticked.
+    static void burnDisc(MainWindowController& controller);
 };

@@ -1,13 +1,13 @@
-#include "app/shell/AppDelegate.h"
-#include "app/import/ClipImportController.h"
-#include "app/shell/MainWindowController.h"
 #include "app/cliparea/RQClipAreaServices.h"
+#include "app/import/ClipImportController.h"
+#include "app/outline/RQSourceOutline.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/MainWindowController.h"
 #include "app/shell/RQAppComponents.h"
 #include "app/shell/RQSingleInstance.h"
-#include "app/outline/RQSourceOutline.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "media/RQClipMovies.h"
 #include "media/RQDVMovieFileReader.h"
 #include "media/RQMediaEnvironment.h"
@@ -79,7 +79,8 @@ int main(int argc, char* argv[])
         return RQClipMovies::createRefMovieToDVClip(*clip);
     };
 
-    RQAppComponents::shared().makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
+    RQAppComponents::shared().makeOutline =
+        [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
         return std::make_unique<RQSourceOutline>(controller);
     };
 
@@ -99,6 +100,10 @@ int main(int argc, char* argv[])
     delegate.openFiles(files);
     QTimer::singleShot(0, &delegate, [&delegate] {
         delegate.applicationDidFinishLaunching();
+#ifdef RQ_HAVE_PANELS
+        if (MainWindowController* controller = MainWindowController::existingSharedController())
+            RQPanelComponents::installInMainWindow(*controller);
+#endif
         if (MainWindowController* controller = MainWindowController::existingSharedController())
             QObject::connect(controller, &MainWindowController::mainWindowCloseRequested, &delegate,
                              [&delegate] { delegate.terminate(); });

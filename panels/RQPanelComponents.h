@@ -15,4 +15,7 @@ struct RQPanelComponents {
     // The smart group editor on a new smart group, or on the selected one.
     static void newSmartGroup(MainWindowController& controller);
     static void editSmartGroup(MainWindowController& controller);
+    // What the main window holds of this layer once it is built: the keyword
+    // pane, and the New Smart Group command.
+    static void installInMainWindow(MainWindowController& controller);
 };

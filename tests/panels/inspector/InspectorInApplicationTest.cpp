@@ -20,6 +20,7 @@ protected:
         defaults.setBool(true, AppDelegate::viewedCatalogFormatWarningKey());
         defaults.setBool(true, AppDelegate::dontAskForClipTypesKey());
         Prefs::sharedPrefs().setInspectorWindowVisible(false);
+        Prefs::sharedPrefs().setHasDisplayedIntialSetupWindow(true);
         Prefs::sharedPrefs().setChecksForNewerVersionOnStartup(false);
         delegate = std::make_unique<AppDelegate>([this]() -> RQMainWindowHost& { return *mainWindow; });
         delegate->applicationDidFinishLaunching();

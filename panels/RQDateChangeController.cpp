@@ -1,13 +1,15 @@
 #include "panels/RQDateChangeController.h"
 
-#include "app/shell/MainWindowController.h"
-#include "catalog/support/Prefs.h"
+#include "widgets/RQMainWindowAccess.h"
+
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "panels/RQDateChangeTableModel.h"
-#include "panels/RQSheetDialog.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQSheetDialog.h"
+#include <QMainWindow>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,8 +54,8 @@ QString qtPatternForFormat(const QString& format)
 
 QString shortTimeDateFormat()
 {
-    const QString stored =
-        platform::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("NSShortTimeDateFormatString"));
+    const QString stored = platform::UserDefaults::standardUserDefaults().stringForKey(
+        QStringLiteral("NSShortTimeDateFormatString"));
     if (!stored.isEmpty())
         return qtPatternForFormat(stored);
     return QLocale().dateTimeFormat(QLocale::ShortFormat);
@@ -61,7 +63,7 @@ QString shortTimeDateFormat()
 
 } // namespace
 
-RQDateChangeController::RQDateChangeController(MainWindowController& mainWindowController)
+RQDateChangeController::RQDateChangeController(RQMainWindowAccess& mainWindowController)
     : m_mainWindowController(mainWindowController), m_dateFormat(shortTimeDateFormat())
 {
 }
@@ -171,7 +173,8 @@ QVariant RQDateChangeController::objectValue(const QString& columnKey, int row) 
     if (row < 0 || row >= numberOfRowsInTableView())
         return {};
     if (columnKey == proposedDateRecordedKey()) {
-        if (const auto invalid = m_invalidDateStringsDict.find(row); invalid != m_invalidDateStringsDict.end())
+        if (const auto invalid = m_invalidDateStringsDict.find(row);
+            invalid != m_invalidDateStringsDict.end())
             return invalid->second;
         if (const auto date = m_newDateRecordedDatesDict.find(row); date != m_newDateRecordedDatesDict.end())
             return formatDate(date->second);

@@ -24,5 +24,9 @@ public:
 class RQInspector {
 public:
     virtual ~RQInspector() = default;
+    // The inspector panel once it has been made (it enlists itself), else null.
+    static RQInspector* existingSharedInspector();
+    static void setExistingSharedInspector(RQInspector* inspector);
+
     virtual void inspectObjects(const std::vector<platform::ObjectPtr>& objects, const QString& context) = 0;
 };

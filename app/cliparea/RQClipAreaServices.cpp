@@ -1,11 +1,6 @@
 #include "app/cliparea/RQClipAreaServices.h"
 
 #include "app/shell/MainWindowController.h"
-#include "app/cliparea/MultiVideoClipViewController.h"
-#include "app/shell/RQAppComponents.h"
-#include "app/cliparea/RQClipContainerClipViewController.h"
-#include "app/cliparea/RQMessageClipViewController.h"
-#include "app/cliparea/RQVideoTapeClipViewController.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipUtilities.h"
 
@@ -28,24 +23,11 @@ void RQClipAreaServices::installDefaults()
     services.selectItemInOutline = [](const platform::ObjectPtr& item) {
         MainWindowController::sharedController().selectItemInOutline(item);
     };
-    services.revealDVClip = [](const RQVideoClipPtr& clip) { RQVideoClipUtilities::revealDVClipInFinder(*clip); };
+    services.revealDVClip = [](const RQVideoClipPtr& clip) {
+        RQVideoClipUtilities::revealDVClipInFinder(*clip);
+    };
     services.revealCompressedClip = [](const RQVideoClipPtr& clip) {
         RQVideoClipUtilities::revealCompressedClipInFinder(*clip);
-    };
-}
-
-void RQClipAreaServices::installComponents()
-{
-    installDefaults();
-    auto& components = RQAppComponents::shared();
-    auto previous = components.makeClipAreaControllers;
-    components.makeClipAreaControllers = [previous] {
-        RQClipAreaControllers made = previous ? previous() : RQClipAreaControllers();
-        made.multiContainer = std::make_unique<MultiVideoClipViewController>();
-        made.videoTapes = std::make_unique<RQVideoTapeClipViewController>();
-        made.clipContainers = std::make_unique<RQClipContainerClipViewController>();
-        made.message = std::make_unique<RQMessageClipViewController>();
-        return made;
     };
 }
 

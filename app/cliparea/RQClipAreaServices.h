@@ -19,10 +19,6 @@ struct RQClipAreaServices {
     // Routes the window operations to MainWindowController::sharedController()
     // and the reveals to the clip utilities; the others stay as they are.
     static void installDefaults();
-    // installDefaults(), and the clip-area controllers (browser, tape table,
-    // group table, message) as the main window's clip-area factory; the movie
-    // viewer's place is left to its own part.
-    static void installComponents();
 
     // The movie viewer on the selected clips of the container (Return or a
     // double click in the clip browser).

@@ -1,21 +1,23 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/MainWindowController.h"
-#include "widgets/RQAlertService.h"
-#include "app/shell/RQAppComponents.h"
 #include "app/shell/RQBuildInfo.h"
 #include "app/shell/RQLogWindowController.h"
 #include "app/shell/RQMainWindowHost.h"
-#include "widgets/RQURLOpener.h"
 #include "app/shell/RQUpdateChecker.h"
 #include "app/shell/RQWebSite.h"
-#include "widgets/RQWindowController.h"
 #include "app/shell/RQWorkerRegistry.h"
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQNSLogLogger.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQCaptureWindowState.h"
+#include "widgets/RQClipTypeSetting.h"
+#include "widgets/RQInitialSetup.h"
+#include "widgets/RQURLOpener.h"
+#include "widgets/RQWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +54,12 @@ bool catalogFolderExists()
     return !location.isEmpty() && QFileInfo(location).isDir();
 }
 
+AppDelegate*& existingDelegate()
+{
+    static AppDelegate* delegate = nullptr;
+    return delegate;
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
@@ -62,13 +70,34 @@ AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
     m_updateChecker = new RQUpdateChecker(this);
     m_updateTimer.setSingleShot(true);
     connect(&m_updateTimer, &QTimer::timeout, this, &AppDelegate::checkForUpdateViaTimer);
-    RQAppComponents::shared().terminate = [this] { terminate(); };
+    existingDelegate() = this;
 }
 
 AppDelegate::~AppDelegate()
 {
-    RQAppComponents::shared().terminate = nullptr;
+    if (existingDelegate() == this)
+        existingDelegate() = nullptr;
     delete m_logWindowController;
+}
+
+AppDelegate* AppDelegate::existing()
+{
+    return existingDelegate();
+}
+
+std::unique_ptr<RQInitialSetup> AppDelegate::makeInitialSetup()
+{
+    return nullptr;
+}
+
+std::unique_ptr<RQClipTypeSetting> AppDelegate::makeClipTypeSetting()
+{
+    return nullptr;
+}
+
+RQCaptureWindowState* AppDelegate::existingCaptureWindow()
+{
+    return nullptr;
 }
 
 RQMainWindowHost& AppDelegate::mainWindowHost()
@@ -122,22 +151,18 @@ void AppDelegate::applicationDidFinishLaunching()
     else
         consoleLine(QStringLiteral("Not checking for newer version because of preferences."));
 
-    RQAppComponents& components = RQAppComponents::shared();
-    if (components.makeInitialSetup) {
-        auto setup = components.makeInitialSetup();
-        if (setup && setup->shouldDisplaySetupWindow()) {
-            setup->displaySetupWindow();
-            m_initialSetup = std::move(setup);
-        }
+    if (auto setup = makeInitialSetup(); setup && setup->shouldDisplaySetupWindow()) {
+        setup->displaySetupWindow();
+        m_initialSetup = std::move(setup);
     }
 
     if (Prefs::sharedPrefs().inspectorWindowVisible())
         host.toggleInspector();
 
-    if (!defaults().boolForKey(dontAskForClipTypesKey()) && components.makeClipTypeSetting) {
+    if (!defaults().boolForKey(dontAskForClipTypesKey())) {
         const auto tapes = host.tapesWithClipsWithoutClipTypes();
         if (!tapes.empty()) {
-            m_clipTypeSetting = components.makeClipTypeSetting();
+            m_clipTypeSetting = makeClipTypeSetting();
             if (m_clipTypeSetting) {
                 m_clipTypeSetting->setVideoSourcesWithoutClipTypes(tapes);
                 m_clipTypeSetting->displaySheet();
@@ -147,8 +172,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (QMainWindow* window = host.mainWindow())
         loadDebugMenuIfEnabled(window->menuBar());
-    if (components.registerHelpBook)
-        components.registerHelpBook();
+    registerHelpBook();
 
     const QStringList pending = std::exchange(m_pendingFiles, {});
     for (const QString& path : pending)
@@ -161,8 +185,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
         QApplication::beep();
         return TerminateReply::TerminateCancel;
     }
-    const auto& existingCapture = RQAppComponents::shared().existingCaptureWindow;
-    RQCaptureWindowState* capture = existingCapture ? existingCapture() : nullptr;
+    RQCaptureWindowState* capture = existingCaptureWindow();
     if (capture && capture->isWindowVisible()) {
         const bool busy = capture->isImportingOrPlaying();
         consoleLine(QStringLiteral("is importing or playing: %1").arg(busy ? u"YES" : u"NO"));
@@ -244,17 +267,9 @@ void AppDelegate::logWindow()
         m_logWindowController->showWindow();
 }
 
-void AppDelegate::showInfoWindow()
-{
-    if (const auto& show = RQAppComponents::shared().showInfoWindow)
-        show();
-}
+void AppDelegate::showInfoWindow() {}
 
-void AppDelegate::showPreferences()
-{
-    if (const auto& show = RQAppComponents::shared().showPreferences)
-        show();
-}
+void AppDelegate::showPreferences() {}
 
 void AppDelegate::toggleInspector()
 {
@@ -278,10 +293,8 @@ void AppDelegate::gotoSupportWebPage()
 
 void AppDelegate::showFeedbackWindow()
 {
-    if (const auto& show = RQAppComponents::shared().showFeedbackWindow)
-        show();
-    else
-        RQURLOpener::openURL(RQWebSite::feedbackMailURL());
+    // Without mail delivery the feedback goes by a mail link.
+    RQURLOpener::openURL(RQWebSite::feedbackMailURL());
 }
 
 void AppDelegate::checkForNewerVersion()

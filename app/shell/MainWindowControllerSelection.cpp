@@ -3,18 +3,21 @@
 // a clip from its metadata file.
 #include "app/shell/MainWindowController.h"
 
-#include "app/shell/RQAppComponents.h"
-#include "app/outline/RQOutline.h"
+#include "app/cliparea/MultiVideoClipViewController.h"
+#include "app/cliparea/RQClipContainerClipViewController.h"
+#include "app/cliparea/RQMessageClipViewController.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
+#include "app/cliparea/RQVideoTapeClipViewController.h"
+#include "app/outline/RQOutline.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 
@@ -263,11 +266,20 @@ void MainWindowController::outlineSelectionDidChange()
 
 // --- Clip area
 
+RQClipAreaControllers MainWindowController::makeClipAreaControllers()
+{
+    // The movie viewer's place is left to its own part.
+    RQClipAreaControllers made;
+    made.multiContainer = std::make_unique<MultiVideoClipViewController>();
+    made.videoTapes = std::make_unique<RQVideoTapeClipViewController>();
+    made.clipContainers = std::make_unique<RQClipContainerClipViewController>();
+    made.message = std::make_unique<RQMessageClipViewController>();
+    return made;
+}
+
 void MainWindowController::createClipViewControllers()
 {
-    RQClipAreaControllers made;
-    if (const auto& make = RQAppComponents::shared().makeClipAreaControllers)
-        made = make();
+    RQClipAreaControllers made = makeClipAreaControllers();
     const auto orPlaceholder = [](std::unique_ptr<RQClipViewController> controller) {
         return controller ? std::move(controller) : std::make_unique<RQPlaceholderClipViewController>();
     };
@@ -386,8 +398,7 @@ void MainWindowController::updateInspector()
 {
     if (!isMainWindowOfApplication())
         return;
-    const auto& existing = RQAppComponents::shared().existingSharedInspector;
-    if (RQInspector* inspector = existing ? existing() : nullptr)
+    if (RQInspector* inspector = RQInspector::existingSharedInspector())
         inspector->inspectObjects(objectsToInspect(), QString());
 }
 

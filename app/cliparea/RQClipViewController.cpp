@@ -1,6 +1,6 @@
 #include "app/cliparea/RQClipViewController.h"
 
-#include "widgets/RQInspectable.h"
+#include "panels/inspector/RQInspectorController.h"
 #include "widgets/RQViewPrinting.h"
 
 void RQClipViewController::print()
@@ -10,6 +10,6 @@ void RQClipViewController::print()
 
 void RQClipViewController::inspectObjects(const std::vector<platform::ObjectPtr>& objects)
 {
-    if (RQInspector* inspector = RQInspector::existingSharedInspector())
+    if (RQInspector* inspector = RQInspectorController::existingSharedController())
         inspector->inspectObjects(objects, QStringLiteral(""));
 }

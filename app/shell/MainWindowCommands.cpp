@@ -12,6 +12,7 @@
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
+#include "panels/inspector/RQInspectorController.h"
 
 void MainWindowController::newTape()
 {
@@ -70,7 +71,10 @@ std::shared_ptr<RQClipSearchMatching> MainWindowController::currentSearchCriteri
     return nullptr;
 }
 
-void MainWindowController::toggleInspector() {}
+void MainWindowController::toggleInspector()
+{
+    RQInspectorController::sharedController().toggleInspectorWindowVisibility();
+}
 
 void MainWindowController::debugDumpSelectedClipInfo()
 {

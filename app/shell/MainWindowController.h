@@ -208,6 +208,8 @@ protected:
     virtual RQClipAreaControllers makeClipAreaControllers();
     // Builds the toolbar and the search field's menu.
     virtual void setupToolbar() {}
+    // The inspector panel when it has been made, else null.
+    virtual RQInspector* existingInspector() const;
 
 private:
     void nibDidLoad();

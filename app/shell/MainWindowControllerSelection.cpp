@@ -18,6 +18,7 @@
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/storage/RQMasterCatalog.h"
+#include "panels/inspector/RQInspectorController.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 
@@ -398,7 +399,7 @@ void MainWindowController::updateInspector()
 {
     if (!isMainWindowOfApplication())
         return;
-    if (RQInspector* inspector = RQInspector::existingSharedInspector())
+    if (RQInspector* inspector = existingInspector())
         inspector->inspectObjects(objectsToInspect(), QString());
 }
 
@@ -578,4 +579,9 @@ void MainWindowController::displayClipForClipMetadata(const QVariantMap& metadat
     selectItemInOutline(tape);
     if (m_currentClipViewController)
         m_currentClipViewController->selectVideoClips({clip}, tape);
+}
+
+RQInspector* MainWindowController::existingInspector() const
+{
+    return RQInspectorController::existingSharedController();
 }

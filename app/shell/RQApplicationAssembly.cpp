@@ -9,6 +9,7 @@
 #include "media/RQClipMovies.h"
 #include "media/RQDVMovieFileReader.h"
 #include "media/RQMediaEnvironment.h"
+#include "panels/inspector/RQInspectorController.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -29,6 +30,11 @@ void RQApplicationAssembly::installServices()
     // Encoders and demuxers report problems to us; their statistics stay off the console.
     av_log_set_level(AV_LOG_ERROR);
 
+    // The inspector's edits go to the main window's undo manager.
+    RQInspectorController::setUndoManagerSource([]() -> std::shared_ptr<platform::UndoManager> {
+        MainWindowController* main = MainWindowController::existingSharedController();
+        return main ? main->undoManager() : nullptr;
+    });
     RQClipAreaServices::installDefaults();
     RQClipAreaServices::shared().createRefMovieToDVClip = [](const std::shared_ptr<RQVideoClip>& clip) {
         return RQClipMovies::createRefMovieToDVClip(*clip);

@@ -16,6 +16,7 @@ public:
     std::function<void()> toolbarSetup;
     std::function<bool()> deleteOutlineItem;
     std::function<void()> smartGroupEdit;
+    std::function<RQInspector*()> inspectorLookup;
 
     bool deleteSelectedOutlineItem() override
     {
@@ -37,6 +38,10 @@ protected:
     RQClipAreaControllers makeClipAreaControllers() override
     {
         return clipAreaFactory ? clipAreaFactory() : MainWindowController::makeClipAreaControllers();
+    }
+    RQInspector* existingInspector() const override
+    {
+        return inspectorLookup ? inspectorLookup() : MainWindowController::existingInspector();
     }
     void setupToolbar() override
     {

@@ -47,7 +47,7 @@ protected:
             made.message = fake("message", messageViewer);
             return made;
         };
-        RQInspector::setExistingSharedInspector(&inspector);
+        controller->inspectorLookup = [this]() -> RQInspector* { return &inspector; };
         controller->init();
         catalog = controller->masterCatalog();
         ASSERT_NE(outline, nullptr);
@@ -72,11 +72,7 @@ protected:
         outline->children[tapeC.get()] = {deepGroup};
         swaps.clear();
     }
-    void TearDown() override
-    {
-        controller.reset();
-        RQInspector::setExistingSharedInspector(nullptr);
-    }
+    void TearDown() override { controller.reset(); }
 
     std::shared_ptr<RQVideoTape> addTape(const QString& name,
                                          const std::shared_ptr<RQVideoSourceGroup>& group)

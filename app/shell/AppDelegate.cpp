@@ -80,7 +80,7 @@ AppDelegate::~AppDelegate()
     delete m_logWindowController;
 }
 
-AppDelegate* AppDelegate::existing()
+AppDelegate* AppDelegate::current()
 {
     return existingDelegate();
 }

@@ -33,6 +33,8 @@ class AppDelegate : public QObject {
 
 public:
     enum class TerminateReply { TerminateNow, TerminateCancel };
+    // The application's delegate while one exists (the one made last).
+    static AppDelegate* current();
     using MainWindowProvider = std::function<RQMainWindowHost&()>;
 
     // The user default keys this class reads and writes itself.
@@ -47,8 +49,6 @@ public:
     // when none is given), fetched on first need.
     explicit AppDelegate(MainWindowProvider mainWindow = {}, QObject* parent = nullptr);
     ~AppDelegate() override;
-    // The delegate of the running application (the last one made), or null.
-    static AppDelegate* existing();
 
     void applicationWillFinishLaunching() {}
     // The launch sequence; files handed over before it are opened at its end,

@@ -233,7 +233,7 @@ void MainWindowController::runCatalogNotFound()
                         .arg(m_masterCatalog->catalogLocationPath());
     alert.buttons = {tr("Quit"), tr("Continue")};
     if (RQAlertService::shared().runAlert(alert) == RQAlertService::DefaultButton) {
-        if (AppDelegate* delegate = AppDelegate::existing())
+        if (AppDelegate* delegate = AppDelegate::current())
             delegate->terminate();
     }
 }

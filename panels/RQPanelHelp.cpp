@@ -17,3 +17,9 @@ std::function<void()>& RQPanelHelp::displayImportHelpPage()
     static std::function<void()> page;
     return page;
 }
+
+std::function<void()>& RQPanelHelp::displaySmartGroupEditHelpPage()
+{
+    static std::function<void()> page;
+    return page;
+}

@@ -3,6 +3,8 @@
 #include "catalog/model/RQVideoClipContainer.h"
 #include "platform/Object.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,12 @@ class UndoManager;
 class RQMainWindowAccess {
 public:
     virtual ~RQMainWindowAccess() = default;
+
+    // Posted by the main window when its clip or outline selection changed.
+    static QString selectionDidChangeNotification()
+    {
+        return QStringLiteral("RQSelectionDidChangeNotification");
+    }
 
     // The application's main window controller; null before it is made and
     // after it is gone.

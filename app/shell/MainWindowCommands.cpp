@@ -12,6 +12,7 @@
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
+#include "panels/editors/RQSmartGroupEditController.h"
 #include "panels/inspector/RQInspectorController.h"
 
 void MainWindowController::newTape()
@@ -57,7 +58,24 @@ void MainWindowController::importFilesIntoTape(const std::shared_ptr<RQVideoTape
     ClipImportController::importFilesIntoTape(*this, tape, paths);
 }
 
-void MainWindowController::editSmartGroup() {}
+void MainWindowController::newSmartGroup()
+{
+    if (!m_masterCatalog)
+        return;
+    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(*this);
+    sheet->createAndEditNewSmartClipGroup();
+    sheet->displaySheet();
+}
+
+void MainWindowController::editSmartGroup()
+{
+    const auto group = selectedSmartClipGroup();
+    if (!group)
+        return;
+    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(*this);
+    sheet->setSmartClipGroup(group);
+    sheet->displaySheet();
+}
 
 bool MainWindowController::deleteSelectedOutlineItem()
 {

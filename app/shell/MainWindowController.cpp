@@ -195,6 +195,7 @@ void MainWindowController::nibDidLoad()
 
     connect(m_newTapeMenuItem, &QAction::triggered, this, &MainWindowController::newTape);
     connect(m_newGroupMenuItem, &QAction::triggered, this, &MainWindowController::newGroup);
+    connect(m_newSmartGroupMenuItem, &QAction::triggered, this, &MainWindowController::newSmartGroup);
     connect(m_undoMenuItem, &QAction::triggered, this, [this] {
         if (undoManager()->canUndo())
             undoManager()->undo();

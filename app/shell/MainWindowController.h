@@ -130,11 +130,14 @@ public:
     void newGroup();
     // The Change Recording Date sheet; does nothing without selected clips.
     void changeDateRecorded();
+    // The smart group editor on a new smart group.
+    void newSmartGroup();
 
     // --- What the outline forwards
     // Files dropped onto a tape: the import sheet imports them into it.
     virtual void importFilesIntoTape(const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths);
-    // A double click on a smart group's icon: the smart group editor on it.
+    // The smart group editor on the selected smart group (a double click on
+    // its icon); nothing without one.
     virtual void editSmartGroup();
     // The Delete key: deletes the selected outline item after its confirmation
     // sheet (or shows why it cannot); answers whether a sheet was shown.
@@ -185,11 +188,7 @@ public:
     };
     void setOutlets(const Outlets& outlets);
 
-    // The object of the RQSelectionDidChangeNotification this window posts.
-    static QString selectionDidChangeNotification()
-    {
-        return QStringLiteral("RQSelectionDidChangeNotification");
-    }
+    // The object of the selection notice (selectionDidChangeNotification()) this window posts.
     platform::ObjectPtr selectionNoticeSender() const { return m_selectionNoticeSender; }
     // The main window is the application's main window: it, or a panel or
     // sheet in front of it, is active.

@@ -6,6 +6,7 @@
 #include "app/cliparea/MultiVideoClipViewController.h"
 #include "app/cliparea/RQClipContainerClipViewController.h"
 #include "app/cliparea/RQMessageClipViewController.h"
+#include "app/cliparea/RQMovieViewerClipViewController.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
 #include "app/cliparea/RQVideoTapeClipViewController.h"
 #include "app/outline/RQOutline.h"
@@ -269,12 +270,16 @@ void MainWindowController::outlineSelectionDidChange()
 
 RQClipAreaControllers MainWindowController::makeClipAreaControllers()
 {
-    // The movie viewer's place is left to its own part.
     RQClipAreaControllers made;
     made.multiContainer = std::make_unique<MultiVideoClipViewController>();
     made.videoTapes = std::make_unique<RQVideoTapeClipViewController>();
     made.clipContainers = std::make_unique<RQClipContainerClipViewController>();
     made.message = std::make_unique<RQMessageClipViewController>();
+    auto viewer = std::make_unique<RQMovieViewerClipViewController>();
+    viewer->closeHandler = [this](const RQVideoClipList& clips, const RQVideoClipContainerPtr& container) {
+        closeMovieViewerAndSelectClips(clips, container);
+    };
+    made.movieViewer = std::move(viewer);
     return made;
 }
 
@@ -359,9 +364,14 @@ void MainWindowController::updateClipView()
         m_currentClipViewController->outlineSelectionContentsHaveChanged();
 }
 
-void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList&,
-                                                        const RQVideoClipContainerPtr&)
+void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList& clips,
+                                                        const RQVideoClipContainerPtr& container)
 {
+    // The caller hands over the clip area's selection.
+    auto* viewer = dynamic_cast<RQMovieViewerClipViewController*>(m_movieViewerClipViewController.get());
+    const RQVideoClipList chosen = clips.empty() ? selectedVideoClips() : clips;
+    if (viewer && !viewer->openClips(chosen, container, false, false))
+        return;
     setupClipViewController(m_movieViewerClipViewController.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/RQMainWindowAccess.h"
 
+#include "widgets/RQAlertService.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/Prefs.h"
 #include "panels/RQDateChangeTableModel.h"
@@ -237,10 +238,14 @@ void RQDateChangeController::updateVideoClipsWithProposedDates()
             undoManager->endUndoGrouping();
             undoManager->setActionName(platform::tr("Date Recorded Changes"));
         }
-    } catch (const std::exception&) {
-        // No clip keeps a part of the change.
+    } catch (const std::exception& error) {
+        // No clip keeps a part of the change, and the user learns that none changed.
         if (undoManager)
             undoManager->undoNestedGroup();
+        RQAlert alert;
+        alert.title = platform::tr("The recording dates could not be changed.");
+        alert.message = QString::fromUtf8(error.what());
+        RQAlertService::shared().beginSheet(alert, mainWindow(), {});
     }
 }
 

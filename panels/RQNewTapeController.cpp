@@ -177,7 +177,9 @@ void RQNewTapeController::createTape()
     } else {
         group = m_mainWindowController.selectedVideoSourceGroup();
     }
-    if (!group)
+    // A group made from a removable volume is not stored: a tape put there
+    // would be lost, so it goes to the catalog's own ungrouped tapes.
+    if (!group || group->isOnRemovableMedia())
         group = m_masterCatalog->ungroupedVideoSourceGroup();
     group->addToVideoSources(tape);
     m_mainWindowController.selectItemInOutline(tape);

@@ -148,7 +148,9 @@ QString iMovieEventGenerator::defaultEventsRoot(const QString& originalPath)
 {
     const QStorageInfo volume(QFileInfo(originalPath).absolutePath());
     const QStorageInfo home(QDir::homePath());
-    if (volume.isValid() && home.isValid() && volume.rootPath() != home.rootPath())
+    // The top of the file system is no place for a user's events.
+    if (volume.isValid() && home.isValid() && volume.rootPath() != home.rootPath() &&
+        volume.rootPath() != QStringLiteral("/"))
         return QDir(volume.rootPath()).filePath(iMovieEventNaming::eventsFolderName());
     return QDir(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation))
         .filePath(iMovieEventNaming::eventsFolderName());

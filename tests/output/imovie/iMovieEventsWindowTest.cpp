@@ -7,11 +7,13 @@
 #include "output/imovie/iMovieLibraryGeneratorController.h"
 #include "output/imovie/iMovieTapeTableModel.h"
 #include "platform/FileCreationDate.h"
+#include "platform/MountMonitor.h"
 #include "tests/output/imovie/iMovieFixture.h"
 #include "tests/support/dv/DVFixture.h"
 #include "widgets/RQRecordingAlertService.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QPointer>
@@ -197,6 +199,35 @@ TEST_F(iMovieEventsWindowTest, GeneratesPlayableEventsForTheSelectedTapesWithPro
     catalog->ungroupedVideoSourceGroup()->removeFromVideoSources(third);
     rqtest::endPass();
     EXPECT_EQ(rowOf(*controller, third), model->rowCount());
+}
+
+struct FakeMountTable : platform::MountTableSource {
+    explicit FakeMountTable(std::vector<platform::MountedVolume>* table) : volumes(table) {}
+    std::vector<platform::MountedVolume> mountedVolumes() override { return *volumes; }
+    std::vector<platform::MountedVolume>* volumes;
+};
+
+TEST_F(iMovieEventsWindowTest, AVolumeChangeChecksTheTapesAgainAfterAMoment)
+{
+    const auto tape = addTape("Card", 1);
+    std::vector<platform::MountedVolume> table{{"/", "/dev/sda1", false}};
+    auto monitor = std::make_shared<platform::MountMonitor>(std::make_unique<FakeMountTable>(&table));
+    auto* controller = iMovieLibraryGeneratorController::libraryGeneratorController(catalog, monitor);
+    controller->showWindow();
+    const int row = rowOf(*controller, tape);
+    ASSERT_TRUE(controller->tableModel()->reasonForRow(row).isEmpty());
+
+    QFile::remove(source); // the card with the footage went
+    table.push_back({"/mnt/card", "/dev/sdb1", true});
+    monitor->refresh();
+    rqtest::endPass();
+    EXPECT_TRUE(controller->tableModel()->reasonForRow(row).isEmpty()); // not at once
+    QElapsedTimer waited;
+    waited.start();
+    while (controller->tableModel()->reasonForRow(row).isEmpty() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GE(waited.elapsed(), 600);
+    EXPECT_EQ(controller->tableModel()->reasonForRow(row), "Tape has no original clips available");
 }
 
 TEST_F(iMovieEventsWindowTest, ClosingDuringARunCancelsAndWaits)

@@ -215,6 +215,11 @@ private:
     void setUpCatalog();
     void runCatalogNotFound();
     void observeModelNotices();
+    // Problems with the catalog's files (from reading it on) reported in one
+    // pass, shown together in one sheet.
+    void observeStorageProblems();
+    void storageProblemReported(const QString& message);
+    void showStorageProblems();
     void loadOutlineIcons();
     void createClipViewControllers();
     void chooseAndSetupCurrentClipViewController();
@@ -262,6 +267,7 @@ private:
     std::shared_ptr<RQMasterCatalog> m_masterCatalog;
     std::shared_ptr<platform::UndoManager> m_undoManager;
     std::vector<platform::ObserverToken> m_observers;
+    QStringList m_storageProblems;
 
     std::unique_ptr<RQClipViewController> m_multiContainerClipViewController;
     std::unique_ptr<RQClipViewController> m_videoTapeClipViewController;

@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kTypes[] = {1, 2, 3};
 
-bool buildClipTypeSettingWindow(RQWindowController& owner)
-{
-    return static_cast<RQClipTypeSettingWindowController&>(owner).buildInterface();
-}
 
 } // namespace
 
@@ -223,9 +219,4 @@ void RQClipTypeSettingWindowController::cancel()
                                                            dontAskForClipTypesKey());
     if (QDialog* dialog = sheet())
         dialog->done(0);
-}
-
-bool RQClipTypeSettingWindowController::buildInterface()
-{
-    return buildClipTypeSettingWindow(*this);
 }

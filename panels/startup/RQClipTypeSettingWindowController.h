@@ -45,9 +45,8 @@ public:
     ~RQClipTypeSettingWindowController() override;
 
     QString nibName() const override { return QStringLiteral("ClipTypeSettingWindow"); }
-    bool buildInterface() override;
     void init() override;
-    bool buildInterface();
+    bool buildInterface() override;
     void windowDidLoad() override;
 
     void setVideoSourcesWithoutClipTypes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes);

@@ -8,6 +8,7 @@
 #include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
 #include "platform/UndoManager.h"
+#include "tests/app/AppDelegateFakes.h"
 #include "tests/app/MainWindowFakes.h"
 #include "tests/app/TestMainWindowController.h"
 #include "tests/support/EventLoop.h"
@@ -343,6 +344,25 @@ TEST_F(MainWindowControllerTest, UndoKeepsTenLevelsAndQuitDeletesFlaggedFiles)
     catalog->addToFilesToRemoveWhenQuitting(flagged);
     ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
     EXPECT_FALSE(QFile::exists(flagged));
+}
+
+TEST_F(MainWindowControllerTest, FailedSavesOfOnePassAreShownInOneSheet)
+{
+    LaunchJournal journal;
+    JournalAlertService::install(journal);
+    rqtest::endPass();
+    // A file where each tape's folder was: its archive cannot be written.
+    for (const auto& tape : {tapeA, tapeB}) {
+        QDir(tape->videoSourcePath()).removeRecursively();
+        QFile blocker(tape->videoSourcePath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(tapeA->save());
+    EXPECT_FALSE(tapeB->save());
+    EXPECT_FALSE(tapeB->save());
+    rqtest::endPass();
+    EXPECT_EQ(journal.steps, QStringList({"alert: There is a problem with the catalog's files"}));
+    RQAlertService::setShared(nullptr);
 }
 
 TEST(MainWindowWithoutCatalogTest, OnlyTheWindowsOwnControlsAreSetUp)

@@ -57,11 +57,6 @@ bool runEncoderDialog(QWidget* parent, QByteArray& data)
     return true;
 }
 
-bool buildPreferencesWindow(RQWindowController& owner)
-{
-    return static_cast<RQPreferencesController&>(owner).buildInterface();
-}
-
 QHBoxLayout* pathRow(QLineEdit* field, QPushButton* button)
 {
     field->setReadOnly(true);
@@ -100,13 +95,6 @@ RQPreferencesController::RQPreferencesController(std::function<void()> catalogLo
 }
 
 RQPreferencesController::~RQPreferencesController() = default;
-
-void RQPreferencesController::init()
-{
-    static const bool registered = registerInterface(nibName(), buildPreferencesWindow);
-    (void)registered;
-    RQWindowController::init();
-}
 
 void RQPreferencesController::addSwitches(QWidget* page)
 {

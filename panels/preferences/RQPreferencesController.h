@@ -69,13 +69,12 @@ public:
     explicit RQPreferencesController(std::function<void()> catalogLocationWasChanged = {});
     ~RQPreferencesController() override;
 
-    void init() override;
     QString nibName() const override { return QStringLiteral("PreferencesWindow"); }
     bool loadsNibWhenControllerCreated() const override { return true; }
     bool windowIsReleasedWhenClosed() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }
     QString windowFrameAutosaveName() const override { return QStringLiteral("Preferences Window"); }
-    bool buildInterface();
+    bool buildInterface() override;
     void windowDidLoad() override;
 
     const Outlets& outlets() const { return m_outlets; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/RQInitialSetup.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -13,7 +15,7 @@ class QPushButton;
 // folder and the capture folder; each choice must be writable. OK records
 // that the window was shown; until then it comes back at every launch.
 // Main thread only.
-class InitialSetupController : public QObject {
+class InitialSetupController : public QObject, public RQInitialSetup {
     Q_OBJECT
 
 public:
@@ -31,8 +33,8 @@ public:
     explicit InitialSetupController(std::function<void()> catalogLocationWasChanged = {});
     ~InitialSetupController() override;
 
-    bool shouldDisplaySetupWindow();
-    void displaySetupWindow();
+    bool shouldDisplaySetupWindow() override;
+    void displaySetupWindow() override;
     const Outlets& outlets() const { return m_outlets; }
 
     // Actions.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/RQClipTypeSetting.h"
 #include "widgets/RQWindowController.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@ class RQVideoSource;
 // per tape ("PerTape"). Done writes the types, saving each tape once; Done
 // and Cancel both record "DontAskForClipTypesAtStartup" from the check box.
 // Main thread only.
-class RQClipTypeSettingWindowController : public RQWindowController {
+class RQClipTypeSettingWindowController : public RQWindowController, public RQClipTypeSetting {
     Q_OBJECT
 
 public:
@@ -46,11 +47,11 @@ public:
 
     QString nibName() const override { return QStringLiteral("ClipTypeSettingWindow"); }
     void init() override;
-    bool buildInterface();
+    bool buildInterface() override;
     void windowDidLoad() override;
 
-    void setVideoSourcesWithoutClipTypes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes);
-    void displaySheet();
+    void setVideoSourcesWithoutClipTypes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes) override;
+    void displaySheet() override;
     bool isSimpleMode() const { return m_simpleMode; }
     const Outlets& outlets() const { return m_outlets; }
     QDialog* sheet() const;

@@ -1,5 +1,7 @@
 #include "platform/UndoManager.h"
 
+#include "platform/Localization.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -9,15 +11,6 @@
 #include <algorithm>
 
 namespace platform {
-
-namespace {
-
-QString undoText(const char* text)
-{
-    return QCoreApplication::translate("Undo", text);
-}
-
-} // namespace
 
 struct UndoManager::Group {
     struct Entry {
@@ -171,7 +164,7 @@ int UndoManager::groupingLevel() const
 void UndoManager::closeAllGroups()
 {
     if (undoing_ || redoing_)
-        return;  // the recording of the way back stays open until the step is done
+        return; // the recording of the way back stays open until the step is done
     if (openGroups_.size() > 1)
         qWarning("UndoManager: closing undo groups left open");
     while (!openGroups_.empty())
@@ -304,13 +297,13 @@ QString UndoManager::redoActionName() const
 QString UndoManager::undoMenuItemTitle() const
 {
     const QString name = undoActionName();
-    return name.isEmpty() ? undoText("Undo") : undoText("Undo %@").replace(QLatin1String("%@"), name);
+    return name.isEmpty() ? tr("Undo") : tr("Undo %@", {name});
 }
 
 QString UndoManager::redoMenuItemTitle() const
 {
     const QString name = redoActionName();
-    return name.isEmpty() ? undoText("Redo") : undoText("Redo %@").replace(QLatin1String("%@"), name);
+    return name.isEmpty() ? tr("Redo") : tr("Redo %@", {name});
 }
 
 void UndoManager::removeAllActions()

@@ -1,20 +1,20 @@
 #include "app/shell/MainWindowController.h"
 
-#include "app/shell/MainWindowInterface.h"
-#include "widgets/RQAlertService.h"
-#include "app/shell/RQAppComponents.h"
-#include "app/outline/RQOutline.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
-#include "widgets/RQWindowController.h"
-#include "catalog/support/Prefs.h"
+#include "app/outline/RQOutline.h"
+#include "app/shell/MainWindowInterface.h"
+#include "app/shell/RQAppComponents.h"
 #include "catalog/keywords/RQKeywordHandler.h"
-#include "catalog/support/RQLogger.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,8 +154,8 @@ void MainWindowController::nibDidLoad()
         }
         if (m_masterCatalog->isUsingSampleCatalog())
             m_window->setWindowTitle(
-                tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
-                   "create your own catalog]"));
+                platform::tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
+                             "create your own catalog]"));
         observeModelNotices();
 
         RQAppComponents& components = RQAppComponents::shared();
@@ -231,11 +231,12 @@ void MainWindowController::runCatalogNotFound()
         return;
     }
     RQAlert alert;
-    alert.title = tr("The catalog cannot be found.");
-    alert.message = tr("The catalog folder \"%1\" is on a drive that is not connected. Connect the drive and "
-                       "start Reelquill again, or continue without the catalog.")
-                        .arg(m_masterCatalog->catalogLocationPath());
-    alert.buttons = {tr("Quit"), tr("Continue")};
+    alert.title = platform::tr("The catalog cannot be found.");
+    alert.message =
+        platform::tr("The catalog folder \"%1\" is on a drive that is not connected. Connect the drive and "
+                     "start Reelquill again, or continue without the catalog.")
+            .arg(m_masterCatalog->catalogLocationPath());
+    alert.buttons = {platform::tr("Quit"), platform::tr("Continue")};
     if (RQAlertService::shared().runAlert(alert) == RQAlertService::DefaultButton && components.terminate)
         components.terminate();
 }

@@ -2,8 +2,8 @@
 
 #include "app/shell/MainSplitView.h"
 #include "app/shell/MainWindowController.h"
-#include "widgets/RQCollapsibleSplitView.h"
 #include "platform/Localization.h"
+#include "widgets/RQCollapsibleSplitView.h"
 
 #include <QAction>
 #include <QFrame>
@@ -50,13 +50,13 @@ void addStandardMenus(QMenuBar* menuBar, MainWindowController::Outlets& outlets)
                  {"windowMenu", "&Window"},
                  {"helpMenu", "&Help"}};
     for (const auto& entry : menus) {
-        QMenu* menu = menuBar->addMenu(tr(entry.title));
+        QMenu* menu = menuBar->addMenu(platform::tr(entry.title));
         menu->setObjectName(QString::fromLatin1(entry.name));
     }
     auto* edit = menuBar->findChild<QMenu*>(QStringLiteral("editMenu"));
-    outlets.undoMenuItem = edit->addAction(tr("Undo"));
+    outlets.undoMenuItem = edit->addAction(platform::tr("Undo"));
     outlets.undoMenuItem->setShortcut(QKeySequence::Undo);
-    outlets.redoMenuItem = edit->addAction(tr("Redo"));
+    outlets.redoMenuItem = edit->addAction(platform::tr("Redo"));
     outlets.redoMenuItem->setShortcut(QKeySequence::Redo);
 }
 
@@ -78,7 +78,7 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     leftLayout->addWidget(outlets.outlinePlace, 1);
     QWidget* addBar = bottomBar(left);
     outlets.addPopUpButton = new QToolButton(addBar);
-    outlets.addPopUpButton->setToolTip(tr("Add a tape, a group or a smart group"));
+    outlets.addPopUpButton->setToolTip(platform::tr("Add a tape, a group or a smart group"));
     outlets.addPopUpButton->setAutoRaise(true);
     // The image draws its own arrow.
     outlets.addPopUpButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -98,7 +98,7 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     outlets.imageSizeSlider = new QSlider(Qt::Horizontal, sliderBar);
     outlets.imageSizeSlider->setRange(40, 320);
     outlets.imageSizeSlider->setFixedWidth(140);
-    outlets.imageSizeSlider->setToolTip(tr("Clip image size"));
+    outlets.imageSizeSlider->setToolTip(platform::tr("Clip image size"));
     sliderBar->layout()->addWidget(outlets.imageSizeSlider);
     rightLayout->addWidget(sliderBar);
 
@@ -110,10 +110,10 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
 void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
 {
     outlets.addPopUpMenu = new QMenu(window);
-    outlets.newTapeGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Tape Group"));
-    outlets.newTapeMenuItem = outlets.addPopUpMenu->addAction(tr("New Tape"));
-    outlets.newGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Group"));
-    outlets.newSmartGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Smart Group"));
+    outlets.newTapeGroupMenuItem = outlets.addPopUpMenu->addAction(platform::tr("New Tape Group"));
+    outlets.newTapeMenuItem = outlets.addPopUpMenu->addAction(platform::tr("New Tape"));
+    outlets.newGroupMenuItem = outlets.addPopUpMenu->addAction(platform::tr("New Group"));
+    outlets.newSmartGroupMenuItem = outlets.addPopUpMenu->addAction(platform::tr("New Smart Group"));
     outlets.newTapeGroupMenuItem->setObjectName(QStringLiteral("newTapeGroupMenuItem"));
     outlets.newTapeMenuItem->setObjectName(QStringLiteral("newTapeMenuItem"));
     outlets.newGroupMenuItem->setObjectName(QStringLiteral("newGroupMenuItem"));

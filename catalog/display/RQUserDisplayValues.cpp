@@ -58,7 +58,7 @@ QString groupedNumber(double value, int decimals)
 
 QString durationPiece(QString text, int value)
 {
-    return text.replace(QLatin1String("%d"), QString::number(value));
+    return platform::fill(text, {QString::number(value)});
 }
 
 QString paddedNumber(int value, const char* marker)

@@ -1,13 +1,13 @@
 #include "app/outline/RQSourceOutline.h"
 
-#include "app/shell/MainWindowController.h"
 #include "app/outline/OutlineViewDataSource.h"
+#include "app/shell/MainWindowController.h"
 #include "app/shell/RQAppComponents.h"
-#include "widgets/RQPrivateDragData.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/Prefs.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -78,9 +78,9 @@ QIcon RQSourceOutline::iconForItem(const ObjectPtr& item) const
         return tapeGroup->isOnRemovableMedia() ? m_controller.dvdImage() : m_controller.tapeGroupImage();
     if (as<RQVideoClipContainer>(item))
         return m_controller.groupImage();
-    if (RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::tapesText()))
+    if (RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Tapes))
         return m_controller.tapeImage();
-    if (RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::groupsText()))
+    if (RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Groups))
         return m_controller.groupImage();
     return {};
 }
@@ -170,8 +170,7 @@ bool RQSourceOutline::handleKeyDownEvent(RQVideoSourceOutlineView&, QKeyEvent* e
 bool RQSourceOutline::shouldEditTableColumn(RQVideoSourceOutlineView& view, const ObjectPtr& item,
                                             const QEvent* trigger)
 {
-    if (!item || RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::tapesText()) ||
-        RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::groupsText()))
+    if (!item || RQOutlineTopLevelItem::isTopLevelItem(item))
         return false;
     if (isSmartGroup(item)) {
         const auto* mouse = trigger && trigger->type() == QEvent::MouseButtonDblClick

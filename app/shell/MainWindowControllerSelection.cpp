@@ -3,18 +3,18 @@
 // a clip from its metadata file.
 #include "app/shell/MainWindowController.h"
 
-#include "app/shell/RQAppComponents.h"
-#include "app/outline/RQOutline.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
+#include "app/outline/RQOutline.h"
+#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 
@@ -74,15 +74,15 @@ std::vector<ObjectPtr> MainWindowController::selectedOutlineItems() const
 bool MainWindowController::isTopLevelTapesSelected() const
 {
     return m_outline && m_outline->selectedRow() >= 0 &&
-           RQOutlineTopLevelItem::isTopLevelItem(m_outline->itemAtRow(m_outline->selectedRow()),
-                                                 RQOutlineTopLevelItem::tapesText());
+           RQOutlineTopLevelItem::isRoot(m_outline->itemAtRow(m_outline->selectedRow()),
+                                         RQOutlineTopLevelItem::Root::Tapes);
 }
 
 bool MainWindowController::isTopLevelGroupsSelected() const
 {
     return m_outline && m_outline->selectedRow() >= 0 &&
-           RQOutlineTopLevelItem::isTopLevelItem(m_outline->itemAtRow(m_outline->selectedRow()),
-                                                 RQOutlineTopLevelItem::groupsText());
+           RQOutlineTopLevelItem::isRoot(m_outline->itemAtRow(m_outline->selectedRow()),
+                                         RQOutlineTopLevelItem::Root::Groups);
 }
 
 ObjectPtr MainWindowController::singleSelectedObjectInOutline() const
@@ -285,10 +285,10 @@ void MainWindowController::chooseAndSetupCurrentClipViewController()
     const std::vector<ObjectPtr> items = selectedOutlineItems();
     const RQVideoClipContainerList containers = selectedVideoClipContainers();
     const ObjectPtr single = items.size() == 1 ? items.front() : nullptr;
-    if (RQOutlineTopLevelItem::isTopLevelItem(single, RQOutlineTopLevelItem::tapesText())) {
+    if (RQOutlineTopLevelItem::isRoot(single, RQOutlineTopLevelItem::Root::Tapes)) {
         m_videoTapeClipViewController->setVideoTapes(m_masterCatalog->videoSources());
         setupClipViewController(m_videoTapeClipViewController.get());
-    } else if (RQOutlineTopLevelItem::isTopLevelItem(single, RQOutlineTopLevelItem::groupsText())) {
+    } else if (RQOutlineTopLevelItem::isRoot(single, RQOutlineTopLevelItem::Root::Groups)) {
         m_clipContainerClipViewController->setClipContainers(m_masterCatalog->nonTapeClipGroups());
         setupClipViewController(m_clipContainerClipViewController.get());
     } else if (auto tapeGroup = as<RQVideoSourceGroup>(single)) {

@@ -2,6 +2,7 @@
 
 #include "app/shell/MainSplitView.h"
 #include "app/shell/MainWindowController.h"
+#include "app/shell/RQOutputCommands.h"
 #include "platform/Localization.h"
 #include "widgets/RQCollapsibleSplitView.h"
 
@@ -17,8 +18,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-using platform::tr;
 
 namespace {
 
@@ -120,6 +119,19 @@ void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
     outlets.newSmartGroupMenuItem->setObjectName(QStringLiteral("newSmartGroupMenuItem"));
 }
 
+// The File menu's commands that open the output windows.
+void addOutputCommands(QMainWindow* window, MainWindowController& owner)
+{
+    auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QAction* exportItem = file->addAction(platform::tr("Export..."));
+    exportItem->setObjectName(QStringLiteral("exportMenuItem"));
+    QObject::connect(exportItem, &QAction::triggered, &owner,
+                     [&owner] { RQOutputCommands::exportSelection(owner); });
+    QAction* burnItem = file->addAction(platform::tr("Burn Disc..."));
+    burnItem->setObjectName(QStringLiteral("burnDiscMenuItem"));
+    QObject::connect(burnItem, &QAction::triggered, &owner, [&owner] { RQOutputCommands::burnDisc(owner); });
+}
+
 } // namespace
 
 bool buildMainWindowInterface(MainWindowController& owner)
@@ -149,6 +161,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     window->setCentralWidget(tapeKeywordSplit);
 
     buildAddMenu(window, outlets);
+    addOutputCommands(window, owner);
     owner.setOutlets(outlets);
     return true;
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-using platform::tr;
-
 struct DateState {
     QString shortDateFormat; // set by setUserDateFormats; empty: the locale's
     QString shortDateTimeFormat;
@@ -139,11 +137,13 @@ QString RQUserDisplayValues::longFormatStringForDuration(qint32 seconds)
     const Duration d = splitDuration(seconds);
     QString text;
     if (d.hours)
-        text += durationPiece(d.hours == 1 ? tr("%d hour ") : tr("%d hours "), d.hours);
+        text += durationPiece(d.hours == 1 ? platform::tr("%d hour ") : platform::tr("%d hours "), d.hours);
     if (d.minutes)
-        text += durationPiece(d.minutes == 1 ? tr("%d minute ") : tr("%d minutes "), d.minutes);
+        text += durationPiece(d.minutes == 1 ? platform::tr("%d minute ") : platform::tr("%d minutes "),
+                              d.minutes);
     if (d.seconds)
-        text += durationPiece(d.seconds == 1 ? tr("%d second ") : tr("%d seconds "), d.seconds);
+        text += durationPiece(d.seconds == 1 ? platform::tr("%d second ") : platform::tr("%d seconds "),
+                              d.seconds);
     return text;
 }
 
@@ -168,15 +168,21 @@ QString RQUserDisplayValues::_shortFormatStringForDuration(qint32 seconds, bool 
     return text;
 }
 
+namespace {
+// The localized unit, looked up by its own key ("GB", "MB", "KB"), after a blank.
+QString unit(const char* key)
+{
+    return QLatin1Char(' ') + platform::tr(key);
+}
+} // namespace
+
 QString RQUserDisplayValues::sizeText(qint64 bytes, int decimals)
 {
-    // The unit texts carry their own leading blank, so a translation may
-    // place the unit as its language wants.
     if (bytes > bytesPerGBDecimalNumber())
-        return groupedNumber(double(bytes) / double(bytesPerGBDecimalNumber()), decimals) + tr(" GB");
+        return groupedNumber(double(bytes) / double(bytesPerGBDecimalNumber()), decimals) + unit("GB");
     if (bytes > bytesPerMBDecimalNumber())
-        return groupedNumber(double(bytes) / double(bytesPerMBDecimalNumber()), decimals) + tr(" MB");
-    return groupedNumber(float(bytes) * 0.0009765625f, decimals) + tr(" KB");
+        return groupedNumber(double(bytes) / double(bytesPerMBDecimalNumber()), decimals) + unit("MB");
+    return groupedNumber(float(bytes) * 0.0009765625f, decimals) + unit("KB");
 }
 
 QString RQUserDisplayValues::userReadableStringForSizeInBytes(qint64 bytes)

@@ -95,8 +95,11 @@ int RQClipContainerBase::indexOfClipContainer(const RQVideoClipContainerPtr& gro
 
 void RQClipContainerBase::moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index)
 {
+    // A locked tape changes nothing, so it neither posts nor saves.
+    if (!canChangeChildContainers())
+        return;
     const int current = indexOfClipContainer(group);
-    if (canChangeChildContainers() && current != kNotFound && current != index) {
+    if (current != kNotFound && current != index) {
         const RQVideoClipContainerList old = m_clipGroups;
         auto me = container();
         registerUndo([me, old] { me->_setClipGroups(old); }, "Group Reordering");
@@ -149,6 +152,15 @@ void RQClipContainerBase::clearSearch()
         if (const auto node = std::dynamic_pointer_cast<RQClipGroupNode>(group))
             node->clearSearchCriteria();
     }
+}
+
+void RQClipContainerBase::dropFromFilteredClips(const RQVideoClipPtr& clip)
+{
+    if (!m_filteredClips)
+        return;
+    if (const auto it = std::find(m_filteredClips->begin(), m_filteredClips->end(), clip);
+        it != m_filteredClips->end())
+        m_filteredClips->erase(it);
 }
 
 RQVideoClipList RQClipContainerBase::searchResult(const RQClipSearchMatching& criteria,

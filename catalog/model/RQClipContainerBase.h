@@ -77,6 +77,8 @@ protected:
     RQVideoClipContainerList childGroupsThatContainClip(const RQVideoClipPtr& clip) const;
     // Drops the search result and the criteria here and in every child group.
     void clearSearch();
+    // A removed clip leaves the search result too (one occurrence of it).
+    void dropFromFilteredClips(const RQVideoClipPtr& clip);
     // The search result over the children and `own`: breadth first, a matching
     // descendant brings all its clips and hides its children; then the clips
     // of `own` that match; each clip once.

@@ -170,6 +170,7 @@ void RQClipGroup::removeFromClips(const RQVideoClipPtr& clip)
     auto me = self();
     registerUndo([me, clip] { me->addToClips(clip); }, "Clip Removed from Group");
     m_clips.erase(it);
+    dropFromFilteredClips(clip);
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipGroupVideoClipRemoved));
 }
 

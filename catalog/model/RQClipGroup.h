@@ -75,6 +75,10 @@ public:
 
     // --- Archiving
     QString archiveClassName() const override { return QStringLiteral("RQClipGroup"); }
+    QStringList archiveClassChain() const override
+    {
+        return {archiveClassName(), QStringLiteral("RQBaseModel"), QStringLiteral("NSObject")};
+    }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
     // The older sequential form: parent, name, clips, child groups and (from

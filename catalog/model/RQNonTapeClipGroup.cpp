@@ -102,6 +102,7 @@ void RQNonTapeClipGroup::removeFromClips(const RQVideoClipPtr& clip)
     if (const auto it = std::find(m_clips.begin(), m_clips.end(), clip); it != m_clips.end())
         m_clips.erase(it);
     m_clipReferences.erase(found);
+    dropFromFilteredClips(clip);
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipGroupVideoClipRemoved));
 }
 
@@ -164,7 +165,8 @@ RQVideoClipContainerList RQNonTapeClipGroup::clipGroupsThatContainClip(const RQV
 
 QStringList RQNonTapeClipGroup::archiveClassChain() const
 {
-    return {QStringLiteral("RQNonTapeClipGroup"), QStringLiteral("RQClipGroup"), QStringLiteral("NSObject")};
+    return {QStringLiteral("RQNonTapeClipGroup"), QStringLiteral("RQClipGroup"),
+            QStringLiteral("RQBaseModel"), QStringLiteral("NSObject")};
 }
 
 void RQNonTapeClipGroup::encodeWithCoder(platform::KeyedArchiver& coder) const

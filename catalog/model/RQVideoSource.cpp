@@ -272,8 +272,7 @@ void RQVideoSource::removeFromClips(const RQVideoClipPtr& clip)
     for (const auto& group : m_clipGroups)
         group->removeFromClips(clip);
     m_clips.erase(m_clips.begin() + indexOfClip(clip));
-    if (m_filteredClips)
-        std::erase(*m_filteredClips, clip);
+    dropFromFilteredClips(clip);
     noteNumberOfCompressedClipsChanged();
     noteNumberOfOriginalClipsChanged();
     if (m_undoManager)

@@ -160,6 +160,9 @@ void RQVideoSource::_setVideoSourcePathBecauseOfTapeRename()
 
 bool RQVideoSource::save()
 {
+    // A removable volume's tapes are shown, never written.
+    if (m_isOnRemovableMedia)
+        return false;
     bool saved = false;
     if (!m_folderPath.isEmpty()) {
         QString error;

@@ -3,6 +3,7 @@
 // a clip from its metadata file.
 #include "app/shell/MainWindowController.h"
 
+#include "app/cliparea/RQMovieViewerClipViewController.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
 #include "app/outline/RQOutline.h"
 #include "app/shell/RQAppComponents.h"
@@ -346,9 +347,14 @@ void MainWindowController::updateClipView()
         m_currentClipViewController->outlineSelectionContentsHaveChanged();
 }
 
-void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList&,
-                                                        const RQVideoClipContainerPtr&)
+void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList& clips,
+                                                        const RQVideoClipContainerPtr& container)
 {
+    // The caller hands over the clip area's selection.
+    auto* viewer = dynamic_cast<RQMovieViewerClipViewController*>(m_movieViewerClipViewController.get());
+    const RQVideoClipList chosen = clips.empty() ? selectedVideoClips() : clips;
+    if (viewer && !viewer->openClips(chosen, container, false, false))
+        return;
     setupClipViewController(m_movieViewerClipViewController.get());
 }
 

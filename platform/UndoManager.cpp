@@ -79,6 +79,7 @@ void UndoManager::trim(std::vector<GroupPtr>& stack) const
 
 void UndoManager::pushUndo(GroupPtr group)
 {
+    stateMayHaveChanged();
     undoStack_.push_back(std::move(group));
     trim(undoStack_);
 }
@@ -106,6 +107,26 @@ void UndoManager::openGroup(bool implicit)
     openGroups_.push_back(std::move(group));
 }
 
+void UndoManager::setStateChangedHandler(std::function<void()> handler)
+{
+    stateChanged_ = std::move(handler);
+}
+
+void UndoManager::stateMayHaveChanged()
+{
+    if (!stateChanged_ || changeScheduled_)
+        return;
+    changeScheduled_ = true;
+    QMetaObject::invokeMethod(
+        passContext_.get(),
+        [this] {
+            changeScheduled_ = false;
+            if (stateChanged_)
+                stateChanged_();
+        },
+        Qt::QueuedConnection);
+}
+
 void UndoManager::registerUndo(const ObjectPtr& target, std::function<void()> action)
 {
     if (!acceptsCalls() || disabled_ > 0 || rollingBack_ || !action)
@@ -114,6 +135,8 @@ void UndoManager::registerUndo(const ObjectPtr& target, std::function<void()> ac
         redoStack_.clear();
     if (openGroups_.empty())
         openGroup(true);
+    // After the group's closing is scheduled, so one announcement follows both.
+    stateMayHaveChanged();
     lastClosed_.reset();
     openGroups_.back()->entries.push_back({target, std::move(action), nullptr});
 }
@@ -122,6 +145,7 @@ void UndoManager::setActionName(const QString& name)
 {
     if (!acceptsCalls())
         return;
+    stateMayHaveChanged();
     if (!openGroups_.empty())
         openGroups_.front()->actionName = name;
     else if (!undoStack_.empty())
@@ -192,6 +216,7 @@ void UndoManager::undoNestedGroup()
     } else {
         return; // removed meanwhile
     }
+    stateMayHaveChanged();
     rollingBack_ = true;
     struct Reset {
         bool& flag;
@@ -239,6 +264,7 @@ void UndoManager::undo()
     lastClosed_.reset();
     if (undoStack_.empty())
         return;
+    stateMayHaveChanged();
     GroupPtr group = std::move(undoStack_.back());
     undoStack_.pop_back();
     run(group, false);
@@ -252,6 +278,7 @@ void UndoManager::redo()
     lastClosed_.reset();
     if (redoStack_.empty())
         return;
+    stateMayHaveChanged();
     GroupPtr group = std::move(redoStack_.back());
     redoStack_.pop_back();
     run(group, true);
@@ -308,6 +335,7 @@ QString UndoManager::redoMenuItemTitle() const
 
 void UndoManager::removeAllActions()
 {
+    stateMayHaveChanged();
     undoStack_.clear();
     redoStack_.clear();
     for (auto& group : openGroups_)
@@ -319,6 +347,7 @@ void UndoManager::removeAllActionsWithTarget(const ObjectPtr& target)
 {
     if (!target)
         return;
+    stateMayHaveChanged();
     for (auto* stack : {&undoStack_, &redoStack_}) {
         for (auto& group : *stack)
             group->removeTarget(target);

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -236,18 +237,28 @@ TEST_F(iMovieEventsWindowTest, ClosingDuringARunCancelsAndWaits)
     iMovieLibraryGeneratorController* controller = openFromMenu();
     ASSERT_TRUE(controller);
     QPointer<iMovieLibraryGeneratorController> alive(controller);
+    // The first movie is being written while the window closes.
     auto writer = std::make_shared<rqtest::FakeReferenceWriter>();
-    writer->onWrite = [](const iMovieClipJob&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto writing = std::make_shared<std::atomic<bool>>(false);
+    auto closed = std::make_shared<std::atomic<bool>>(false);
+    writer->onWrite = [writing, closed](const iMovieClipJob&) {
+        *writing = true;
+        for (int i = 0; i < 1000 && !*closed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     controller->generator().setReferenceWriter(writer);
     selectRows(*controller, {rowOf(*controller, tape)});
     controller->outlets().generateSelectedButton->click();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    closeWindow(); // the worker still runs and posts
+    for (int i = 0; i < 1000 && !*writing; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(*writing);
+    controller->window()->close(); // cancels
+    *closed = true;
+    rqtest::endPass(); // the notices the worker posted meanwhile
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // waits for the worker
     EXPECT_TRUE(alive.isNull());
-    EXPECT_LT(writer->written().size(), 8);
-    rqtest::endPass(); // whatever it posted is dropped with its receiver
+    EXPECT_EQ(writer->written().size(), 1);
+    rqtest::endPass(); // whatever it posted later is dropped with its receiver
 }
 
 TEST_F(iMovieEventsWindowTest, FailuresAreShownAfterTheRun)

@@ -135,7 +135,7 @@ void addOutputCommands(QMainWindow* window, MainWindowController& owner)
     burnItem->setObjectName(QStringLiteral("burnDiscMenuItem"));
     QObject::connect(burnItem, &QAction::triggered, &owner, [&owner] { RQOutputCommands::burnDisc(owner); });
     file->addSeparator();
-    QAction* printItem = file->addAction(tr("Print..."));
+    QAction* printItem = file->addAction(platform::tr("Print..."));
     printItem->setObjectName(QStringLiteral("printMenuItem"));
     printItem->setShortcut(QKeySequence::Print);
     QObject::connect(printItem, &QAction::triggered, &owner,

@@ -33,8 +33,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-using platform::tr;
-
 namespace {
 
 QIcon outlineIcon(const QString& name)
@@ -168,8 +166,8 @@ void MainWindowController::nibDidLoad()
         }
         if (m_masterCatalog->isUsingSampleCatalog())
             m_window->setWindowTitle(
-                tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
-                   "create your own catalog]"));
+                platform::tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
+                             "create your own catalog]"));
         observeModelNotices();
 
         m_outline = makeOutline();

@@ -4,6 +4,7 @@
 #include "widgets/RQAlertService.h"
 #include "app/cliparea/RQClipAreaServices.h"
 #include "widgets/RQTitledVideoClipCell.h"
+#include "widgets/RQVideoClipListModel.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "catalog/support/Prefs.h"
 #include "catalog/model/RQChangeTypes.h"
@@ -39,6 +40,8 @@ void SingleContainerVideoClipViewController::initializeUI()
 {
     m_imageMatrix->setDelegate(this);
     m_imageMatrix->setPrototype(std::make_unique<RQTitledVideoClipCell>());
+    m_clipModel = new RQVideoClipListModel(this);
+    m_imageMatrix->setModel(m_clipModel);
     connect(m_imageMatrix, &RQVideoClipMatrix::doubleAction, this, [this] { clipDoubleClicked(); });
     setupClipImageMatrix();
     m_matrixObserver = platform::NotificationCenter::defaultCenter().addObserver(
@@ -85,15 +88,6 @@ void SingleContainerVideoClipViewController::resizeMatrixUsingClips(const RQVide
     }
 }
 
-void SingleContainerVideoClipViewController::resizeMatrixAndLoadUsingClips(const RQVideoClipList& clips)
-{
-    resizeMatrixUsingClips(clips, false);
-    RQVideoClipMatrix& matrix = *m_imageMatrix;
-    for (int i = 0; i < matrix.cellCount(); ++i)
-        matrix.cell(i)->setVideoClip(size_t(i) < clips.size() ? clips[size_t(i)] : nullptr);
-    matrix.update();
-}
-
 void SingleContainerVideoClipViewController::setSectionHeight(qreal height)
 {
     m_holderView->resize(m_holderView->width(), int(std::ceil(height)));
@@ -105,16 +99,15 @@ void SingleContainerVideoClipViewController::setClipContainer(const RQVideoClipC
     const RQVideoClipList previouslySelected = same ? selectedVideoClips() : RQVideoClipList();
     m_container = container;
     setSectionHeight(4000.0);
-    const RQVideoClipList clips = container ? container->displayClips() : RQVideoClipList();
-    m_imageMatrix->deselectAllCellsNoNotification();
-    resizeMatrixAndLoadUsingClips(clips);
+    // The model's reset reloads the matrix without a selection.
+    m_clipModel->setContainer(container);
     // The same clips stay selected across a reload; a clip that left drops out
     // of the selection, and the browser hears of it.
     int kept = 0;
     for (const RQVideoClipPtr& clip : previouslySelected) {
         const int index = m_imageMatrix->cellIndexForVideoClip(clip);
         if (index >= 0) {
-            m_imageMatrix->cell(index)->setHighlighted(true);
+            m_imageMatrix->highlightCellNoNotification(index);
             ++kept;
         }
     }
@@ -122,8 +115,6 @@ void SingleContainerVideoClipViewController::setClipContainer(const RQVideoClipC
         m_imageMatrix->selectVideoClips(m_imageMatrix->selectedVideoClips());
     setSectionHeight(m_imageMatrix->height() + 25.0);
     setTitleForContainer();
-    unregisterForChangeNotificationsForClips();
-    registerForChangeNotificationsForClips(clips);
 }
 
 RQVideoClipList SingleContainerVideoClipViewController::selectedVideoClips() const
@@ -176,7 +167,7 @@ void SingleContainerVideoClipViewController::adjustViewWidth()
 
 void SingleContainerVideoClipViewController::prepareForViewRemoval()
 {
-    unregisterForChangeNotificationsForClips();
+    m_clipModel->setContainer(nullptr);
 }
 
 void SingleContainerVideoClipViewController::setTitleForContainer()
@@ -200,43 +191,6 @@ QString SingleContainerVideoClipViewController::titleForContainer() const
     if (selected > 0)
         title += platform::tr(" - %1 selected").arg(selected);
     return title;
-}
-
-void SingleContainerVideoClipViewController::registerForChangeNotificationsForClips(
-    const RQVideoClipList& clips)
-{
-    // One observer for every clip: notices are coalesced by name, so the
-    // posting objects tell whether one of ours changed.
-    for (const RQVideoClipPtr& clip : clips)
-        m_observedClips.insert(clip.get());
-    if (clips.empty())
-        return;
-    m_clipObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        RQNotice::VideoClipDidChange,
-        [this](const platform::Notification& notice) { clipDidChange(notice); });
-}
-
-void SingleContainerVideoClipViewController::unregisterForChangeNotificationsForClips()
-{
-    m_clipObserver.reset();
-    m_observedClips.clear();
-}
-
-void SingleContainerVideoClipViewController::clipDidChange(const platform::Notification& notice)
-{
-    const auto ours = [this](const platform::ObjectPtr& object) {
-        return m_observedClips.count(object.get()) > 0;
-    };
-    const bool any =
-        ours(notice.object) || std::any_of(notice.postingObjects.begin(), notice.postingObjects.end(), ours);
-    if (!any)
-        return;
-    for (int i = 0; i < m_imageMatrix->cellCount(); ++i) {
-        RQVideoClipCell* cell = m_imageMatrix->cell(i);
-        if (cell->videoClip())
-            cell->setVideoClip(cell->videoClip());
-    }
-    m_imageMatrix->update();
 }
 
 void SingleContainerVideoClipViewController::matrixSelectionDidChange()

@@ -116,6 +116,8 @@ std::vector<ObjectPtr> OutlineViewDataSource::childrenOfItem(const ObjectPtr& it
     } else if (auto tapeGroup = as<RQVideoSourceGroup>(item)) {
         for (const auto& tape : tapeGroup->videoSources())
             children.push_back(tape);
+        if (m_placeholderTape && m_masterCatalog->ungroupedVideoSourceGroup() == tapeGroup)
+            children.push_back(m_placeholderTape);
     } else if (auto container = as<RQVideoClipContainer>(item)) {
         for (const auto& child : container->clipContainers())
             children.push_back(asObject(child));

@@ -1,11 +1,11 @@
 #include "app/cliparea/RQClipAreaServices.h"
 
-#include "app/shell/MainWindowController.h"
 #include "app/cliparea/MultiVideoClipViewController.h"
-#include "app/shell/RQAppComponents.h"
 #include "app/cliparea/RQClipContainerClipViewController.h"
 #include "app/cliparea/RQMessageClipViewController.h"
 #include "app/cliparea/RQVideoTapeClipViewController.h"
+#include "app/shell/MainWindowController.h"
+#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipUtilities.h"
 
@@ -28,7 +28,9 @@ void RQClipAreaServices::installDefaults()
     services.selectItemInOutline = [](const platform::ObjectPtr& item) {
         MainWindowController::sharedController().selectItemInOutline(item);
     };
-    services.revealDVClip = [](const RQVideoClipPtr& clip) { RQVideoClipUtilities::revealDVClipInFinder(*clip); };
+    services.revealDVClip = [](const RQVideoClipPtr& clip) {
+        RQVideoClipUtilities::revealDVClipInFinder(*clip);
+    };
     services.revealCompressedClip = [](const RQVideoClipPtr& clip) {
         RQVideoClipUtilities::revealCompressedClipInFinder(*clip);
     };

@@ -1,10 +1,10 @@
 #include "app/cliparea/RQVideoClipMatrix.h"
 
-#include "widgets/RQTitledVideoClipCell.h"
-#include "widgets/RQVideoClipListModel.h"
 #include "app/cliparea/RQVideoClipMatrixDelegate.h"
 #include "catalog/support/Prefs.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/RQTitledVideoClipCell.h"
+#include "widgets/RQVideoClipListModel.h"
 
 #include <QAbstractScrollArea>
 #include <QItemSelectionModel>
@@ -51,8 +51,9 @@ void RQVideoClipMatrix::setModel(RQVideoClipListModel* model)
         return;
     m_selection = new QItemSelectionModel(model, this);
     connect(model, &QAbstractItemModel::modelReset, this, &RQVideoClipMatrix::loadFromModel);
-    connect(model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) { modelRowsChanged(from.row(), to.row()); });
+    connect(
+        model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& from, const QModelIndex& to) { modelRowsChanged(from.row(), to.row()); });
     loadFromModel();
 }
 
@@ -87,8 +88,8 @@ void RQVideoClipMatrix::mirrorSelection(int index)
         return;
     const int row = m_model->rowOf(c->videoClip());
     if (row >= 0)
-        m_selection->select(m_model->index(row), c->isHighlighted() ? QItemSelectionModel::Select
-                                                                     : QItemSelectionModel::Deselect);
+        m_selection->select(m_model->index(row),
+                            c->isHighlighted() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 // --- Grid

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "catalog/model/RQVideoClipContainer.h"
+#include "platform/Object.h"
 #include "widgets/RQClipMatrixLayout.h"
 #include "widgets/RQVideoClipCell.h"
 #include "widgets/RQVideoClipListModel.h"
-#include "catalog/model/RQVideoClipContainer.h"
-#include "platform/Object.h"
 
 #include <QPointer>
 #include <QWidget>

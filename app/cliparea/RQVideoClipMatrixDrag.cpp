@@ -2,11 +2,11 @@
 #include "app/cliparea/RQClipAreaServices.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/RQVideoClipMatrixDelegate.h"
-#include "catalog/support/Prefs.h"
-#include "widgets/RQPrivateDragData.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

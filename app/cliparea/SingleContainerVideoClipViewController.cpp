@@ -1,15 +1,15 @@
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
 
 #include "app/cliparea/MultiVideoClipViewController.h"
-#include "widgets/RQAlertService.h"
 #include "app/cliparea/RQClipAreaServices.h"
-#include "widgets/RQTitledVideoClipCell.h"
-#include "widgets/RQVideoClipListModel.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQTitledVideoClipCell.h"
+#include "widgets/RQVideoClipListModel.h"
 
 #include <QKeyEvent>
 #include <QLabel>

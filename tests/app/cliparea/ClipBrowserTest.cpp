@@ -1,15 +1,16 @@
 #include "app/cliparea/MultiVideoClipViewController.h"
 #include "app/cliparea/RQClipAreaServices.h"
-#include "widgets/RQRecordingAlertService.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/Prefs.h"
 #include "platform/NotificationQueue.h"
 #include "tests/app/ClipAreaFixture.h"
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/RQRecordingAlertService.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,7 +25,12 @@ struct Browser {
     rqtest::FakeHolder holder;
     MultiVideoClipViewController controller;
     std::vector<std::shared_ptr<RQVideoTape>> tapes;
-    ~Browser() { rqtest::endPass(); }
+    ~Browser()
+    {
+        rqtest::endPass();
+        // Tests of one process share their home: later catalogs start without these tapes.
+        QDir(catalog.folder).removeRecursively();
+    }
 
     Browser()
     {

@@ -1,0 +1,211 @@
+// Clips dragged from the clip matrix onto the outline, with the application
+// assembled as the entry function does: the real outline, the real clip
+// browser, the real import controller and DV files imported through it.
+#include "app/cliparea/MultiVideoClipViewController.h"
+#include "app/cliparea/RQClipAreaServices.h"
+#include "app/cliparea/RQVideoClipMatrix.h"
+#include "app/cliparea/SingleContainerVideoClipViewController.h"
+#include "app/import/ClipImportController.h"
+#include "app/outline/OutlineViewDataSource.h"
+#include "app/outline/RQSourceOutline.h"
+#include "app/outline/RQVideoSourceOutlineView.h"
+#include "app/shell/MainWindowController.h"
+#include "app/shell/RQAppComponents.h"
+#include "catalog/files/RQClipFileService.h"
+#include "catalog/model/RQClipGroup.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoSourceGroup.h"
+#include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/dv/DVFixture.h"
+#include "widgets/RQRecordingAlertService.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClipDragToOutline : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RQClipFileService::install();
+        alerts = RQRecordingAlertService::install();
+        auto& components = RQAppComponents::shared();
+        components = RQAppComponents{};
+        RQClipAreaServices::installComponents();
+        components.makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
+            return std::make_unique<RQSourceOutline>(controller);
+        };
+        components.importFilesIntoTape = [this](MainWindowController& window,
+                                                const std::shared_ptr<RQVideoTape>& tape,
+                                                const QStringList& paths) {
+            ++importsStarted;
+            return ClipImportController::importFilesIntoTape(window, tape, paths);
+        };
+        Prefs::sharedPrefs().setCreatesCompressedMoviesWhenImporting(false);
+        window = std::make_unique<MainWindowController>();
+        window->init();
+        window->mainWindow()->resize(900, 600);
+        window->showWindow();
+        catalog = window->masterCatalog();
+        outline = dynamic_cast<RQSourceOutline*>(window->outline());
+        ASSERT_NE(outline, nullptr);
+        holiday = addTape(QStringLiteral("Holiday"));
+        other = addTape(QStringLiteral("Other"));
+        rqtest::endPass();
+    }
+    void TearDown() override
+    {
+        rqtest::endPass();
+        const QString folder = catalog->catalogLocationPath();
+        catalog.reset();
+        window.reset();
+        // Tests of one process share their home: later catalogs start without these tapes.
+        QDir(folder).removeRecursively();
+        RQAppComponents::shared() = RQAppComponents{};
+        RQClipAreaServices::shared() = RQClipAreaServices{};
+        RQAlertService::setShared(nullptr);
+    }
+
+    std::shared_ptr<RQVideoTape> addTape(const QString& name)
+    {
+        auto tape = RQVideoTape::create();
+        catalog->setupNewVideoSource(tape, name);
+        catalog->addToVideoSourceCache(tape);
+        catalog->ungroupedVideoSourceGroup()->addToVideoSources(tape);
+        outline->reloadData();
+        return tape;
+    }
+
+    QString writeDV(int n)
+    {
+        rqtest::DVFixture dv;
+        dv.recordings = {rqtest::DVRecording{6, QDateTime(QDate(2006, 5, n), QTime(10, n, 0), Qt::LocalTime),
+                                             rqtest::DVTimecodeValue{0, n, 0, 0}}};
+        const QString path = QDir(footage.path()).filePath(QStringLiteral("Clip %1.dv").arg(n));
+        dv.writeRaw(path);
+        return path;
+    }
+
+    RQVideoSourceOutlineView* view() const { return outline->outlineView(); }
+    QPoint rowCentre(const platform::ObjectPtr& item) const
+    {
+        view()->expandAll();
+        return view()->visualRect(view()->dataSource()->indexForItem(item)).center();
+    }
+
+    // A drag over the outline and a drop at the item's row, as the window system delivers them.
+    bool dropOn(const platform::ObjectPtr& item, const QMimeData* data, Qt::DropActions offered)
+    {
+        const QPoint at = rowCentre(item);
+        QDragEnterEvent enter(at, offered, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &enter);
+        QDragMoveEvent move(at, offered, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &move);
+        if (!move.isAccepted() || move.dropAction() == Qt::IgnoreAction) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(view()->viewport(), &leave);
+            return false;
+        }
+        QDropEvent drop(at, offered, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &drop);
+        rqtest::endPass();
+        return drop.isAccepted();
+    }
+
+    void importTwoClipsByDrop()
+    {
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(writeDV(1)), QUrl::fromLocalFile(writeDV(2))});
+        ASSERT_TRUE(dropOn(holiday, &files, Qt::CopyAction));
+        QWidget* sheet = RQWindowController::findWindowForControllerClass<ClipImportController>();
+        QPointer<ClipImportController> controller =
+            sheet ? qobject_cast<ClipImportController*>(RQWindowController::delegateOfWindow(sheet))
+                  : nullptr;
+        ASSERT_TRUE(controller);
+        controller->outlets().compressClipsDuringImportingCB->setChecked(false);
+        controller->outlets().importOrCloseButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isNull(); }, 60000));
+        rqtest::endPass();
+        ASSERT_EQ(holiday->allClips().size(), 2u);
+    }
+
+    void selectInOutline(const platform::ObjectPtr& item)
+    {
+        view()->selectRow(view()->rowForIndex(view()->dataSource()->indexForItem(item)), false);
+        rqtest::endPass();
+    }
+
+    RQVideoClipMatrix* shownMatrix() const
+    {
+        auto* browser = dynamic_cast<MultiVideoClipViewController*>(window->currentClipViewController());
+        return browser && !browser->activeSections().empty() ? browser->activeSections()[0]->imageMatrix()
+                                                             : nullptr;
+    }
+
+    void click(RQVideoClipMatrix* matrix, int cell, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QPointF at = matrix->layout().cellFrame(cell).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, matrix->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, modifiers);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, matrix->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, modifiers);
+        QCoreApplication::sendEvent(matrix, &press);
+        QCoreApplication::sendEvent(matrix, &release);
+        QTest::qWait(150);
+        rqtest::endPass();
+    }
+
+    RQRecordingAlertService* alerts = nullptr;
+    std::unique_ptr<MainWindowController> window;
+    std::shared_ptr<RQMasterCatalog> catalog;
+    RQSourceOutline* outline = nullptr;
+    std::shared_ptr<RQVideoTape> holiday, other;
+    int importsStarted = 0;
+    QTemporaryDir footage;
+};
+
+TEST_F(ClipDragToOutline, ClipsDroppedOnAGroupJoinItAndAreNeverImportedAgain)
+{
+    importTwoClipsByDrop();
+    const int imports = importsStarted;
+    auto group = RQClipGroup::create();
+    group->setName(QStringLiteral("Best"));
+    holiday->addToClipContainers(group);
+    outline->reloadData();
+
+    selectInOutline(holiday);
+    RQVideoClipMatrix* matrix = shownMatrix();
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_EQ(matrix->videoClips().size(), 2u);
+    click(matrix, 0);
+    click(matrix, 1, Qt::ShiftModifier);
+    ASSERT_EQ(window->selectedVideoClips(), holiday->displayClips());
+
+    // What the matrix's drag carries: the clip marker and the clips' DV files.
+    std::unique_ptr<QMimeData> data(matrix->mimeDataForSelection());
+    ASSERT_EQ(data->urls().size(), 2);
+    const Qt::DropActions offered = matrix->delegate()->possibleSourceDragOperations();
+
+    EXPECT_FALSE(dropOn(other, data.get(), offered)) << "clips never land on a tape";
+    EXPECT_FALSE(dropOn(holiday, data.get(), offered));
+    EXPECT_EQ(other->allClips().size(), 0u);
+    EXPECT_FALSE(view()->dataSource()->placeholderTape()) << "a clip drag offers no New Tape";
+
+    ASSERT_TRUE(dropOn(group, data.get(), offered));
+    EXPECT_EQ(group->allClips(), holiday->allClips());
+    EXPECT_EQ(holiday->allClips().size(), 2u);
+    EXPECT_EQ(importsStarted, imports) << "the DV files are not imported again";
+    EXPECT_FALSE(RQWindowController::findWindowForControllerClass<ClipImportController>());
+    EXPECT_TRUE(alerts->alerts().empty());
+}
+
+} // namespace

@@ -2,8 +2,9 @@
 
 #include "app/shell/MainSplitView.h"
 #include "app/shell/MainWindowController.h"
-#include "widgets/RQCollapsibleSplitView.h"
+#include "app/shell/RQOutputCommands.h"
 #include "platform/Localization.h"
+#include "widgets/RQCollapsibleSplitView.h"
 
 #include <QAction>
 #include <QFrame>
@@ -120,6 +121,16 @@ void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
     outlets.newSmartGroupMenuItem->setObjectName(QStringLiteral("newSmartGroupMenuItem"));
 }
 
+// The File menu's commands that open the output windows.
+void addOutputCommands(QMainWindow* window, MainWindowController& owner)
+{
+    auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QAction* exportItem = file->addAction(tr("Export..."));
+    exportItem->setObjectName(QStringLiteral("exportMenuItem"));
+    QObject::connect(exportItem, &QAction::triggered, &owner,
+                     [&owner] { RQOutputCommands::exportSelection(owner); });
+}
+
 } // namespace
 
 bool buildMainWindowInterface(MainWindowController& owner)
@@ -149,6 +160,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     window->setCentralWidget(tapeKeywordSplit);
 
     buildAddMenu(window, outlets);
+    addOutputCommands(window, owner);
     owner.setOutlets(outlets);
     return true;
 }

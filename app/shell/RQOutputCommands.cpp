@@ -1,0 +1,44 @@
+#include "app/shell/RQOutputCommands.h"
+
+#include "app/shell/MainWindowController.h"
+#include "catalog/model/RQVideoTape.h"
+#include "output/export/RQExportSelection.h"
+#include "output/export/RQMainExportController.h"
+
+namespace {
+
+// The export sheet's view of the main window: the selection as it is when asked.
+class MainWindowExportSelection : public RQExportSelection {
+public:
+    explicit MainWindowExportSelection(MainWindowController& controller) : m_controller(controller) {}
+    QWidget* mainWindow() const override { return m_controller.mainWindow(); }
+    RQVideoClipList selectedVideoClips() const override { return m_controller.selectedVideoClips(); }
+    RQVideoClipContainerList selectedVideoClipContainers() const override
+    {
+        return m_controller.selectedVideoClipContainers();
+    }
+    bool isTopLevelTapesSelected() const override { return m_controller.isTopLevelTapesSelected(); }
+    bool isTopLevelGroupsSelected() const override { return m_controller.isTopLevelGroupsSelected(); }
+    std::vector<std::shared_ptr<RQVideoTape>> allVideoTapes() const override
+    {
+        return m_controller.allVideoTapes();
+    }
+    std::vector<std::shared_ptr<RQVideoTape>> selectedVideoTapes() const override
+    {
+        return m_controller.selectedVideoTapes();
+    }
+
+private:
+    MainWindowController& m_controller;
+};
+
+} // namespace
+
+void RQOutputCommands::exportSelection(MainWindowController& controller)
+{
+    if (!controller.masterCatalog() || !controller.mainWindow())
+        return;
+    auto* sheet = RQWindowController::create<RQMainExportController>(
+        std::make_unique<MainWindowExportSelection>(controller));
+    sheet->displaySheetUsingWindow(controller.mainWindow());
+}

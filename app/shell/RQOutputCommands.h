@@ -1,0 +1,13 @@
+#pragma once
+
+class MainWindowController;
+
+// The main window's commands that open the output windows (export, and the
+// others as they come), each on the main window's selection.
+class RQOutputCommands {
+public:
+    RQOutputCommands() = delete;
+
+    // Export: the export sheet on the main window.
+    static void exportSelection(MainWindowController& controller);
+};

@@ -16,6 +16,31 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
+
+namespace {
+
+// Fills the "%@" and "%d" placeholders of a format in one pass, in order, so
+// a "%" inside a value (a tape named "Trip %2") is shown as it is.
+QString fillPlaceholders(const QString& format, const QStringList& values)
+{
+    QString text;
+    int next = 0;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('%') && i + 1 < format.size() &&
+            (format[i + 1] == QLatin1Char('@') || format[i + 1] == QLatin1Char('d'))) {
+            text += next < values.size() ? values[next] : QString();
+            ++next;
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+} // namespace
 
 SingleContainerVideoClipViewController::SingleContainerVideoClipViewController(QObject* parent)
     : QObject(parent)
@@ -115,6 +140,33 @@ void SingleContainerVideoClipViewController::setClipContainer(const RQVideoClipC
         m_imageMatrix->selectVideoClips(m_imageMatrix->selectedVideoClips());
     setSectionHeight(m_imageMatrix->height() + 25.0);
     setTitleForContainer();
+    observeContainerPath();
+}
+
+void SingleContainerVideoClipViewController::observeContainerPath()
+{
+    m_containerObservers.clear();
+    std::set<QString> names;
+    for (RQVideoClipContainerPtr c = m_container; c; c = c->parentVideoClipContainer())
+        names.insert(c->didChangeNotificationName());
+    for (const QString& name : names)
+        m_containerObservers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            name, [this](const platform::Notification& notice) { containerDidChange(notice); }));
+}
+
+void SingleContainerVideoClipViewController::containerDidChange(const platform::Notification& notice)
+{
+    // Notices are coalesced by name: any of the posting objects may be on our path.
+    const auto onPath = [this](const platform::ObjectPtr& object) {
+        for (RQVideoClipContainerPtr c = m_container; c && object; c = c->parentVideoClipContainer()) {
+            if (dynamic_cast<const void*>(c.get()) == dynamic_cast<const void*>(object.get()))
+                return true;
+        }
+        return false;
+    };
+    if (onPath(notice.object) ||
+        std::any_of(notice.postingObjects.begin(), notice.postingObjects.end(), onPath))
+        setTitleForContainer();
 }
 
 RQVideoClipList SingleContainerVideoClipViewController::selectedVideoClips() const
@@ -167,6 +219,7 @@ void SingleContainerVideoClipViewController::adjustViewWidth()
 
 void SingleContainerVideoClipViewController::prepareForViewRemoval()
 {
+    m_containerObservers.clear();
     m_clipModel->setContainer(nullptr);
 }
 
@@ -182,14 +235,14 @@ QString SingleContainerVideoClipViewController::titleForContainer() const
     QStringList path;
     for (RQVideoClipContainerPtr c = m_container; c; c = c->parentVideoClipContainer())
         path.prepend(c->name());
-    QString title = platform::tr("%1 (%2 %3clips - %4 filtered)")
-                        .arg(path.join(QStringLiteral(" > ")))
-                        .arg(m_container->displayClips().size())
-                        .arg(m_container->isCurrentlySearchingClips() ? platform::tr("matching ") : QString())
-                        .arg(m_container->numberOfFilteredClips());
+    QString title = fillPlaceholders(
+        platform::tr("%@ (%d %@clips - %d filtered)"),
+        {path.join(QStringLiteral(" > ")), QString::number(m_container->displayClips().size()),
+         m_container->isCurrentlySearchingClips() ? platform::tr("matching ") : QString(),
+         QString::number(m_container->numberOfFilteredClips())});
     const size_t selected = selectedVideoClips().size();
     if (selected > 0)
-        title += platform::tr(" - %1 selected").arg(selected);
+        title += fillPlaceholders(platform::tr(" - %d selected"), {QString::number(selected)});
     return title;
 }
 

@@ -74,6 +74,9 @@ private:
     void resizeMatrixUsingClips(const RQVideoClipList& clips, bool preserveSelection);
     void setTitleForContainer();
     void matrixSelectionDidChange();
+    // The title follows renames of the container and of the containers above it.
+    void observeContainerPath();
+    void containerDidChange(const platform::Notification& notice);
     void setSectionHeight(qreal height);
 
     QPointer<QWidget> m_holderView;
@@ -82,5 +85,6 @@ private:
     RQVideoClipContainerPtr m_container;
     MultiVideoClipViewController* m_multi = nullptr;
     platform::ObserverToken m_matrixObserver;
+    std::vector<platform::ObserverToken> m_containerObservers;
     RQVideoClipListModel* m_clipModel = nullptr;
 };

@@ -2,12 +2,12 @@
 #include "app/outline/OutlineViewDataSource.h"
 
 #include "app/outline/RQOutline.h"
-#include "widgets/RQPrivateDragData.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/Localization.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -263,8 +263,14 @@ void OutlineViewDataSource::reloadData()
 
 void OutlineViewDataSource::reloadItem(const ObjectPtr& item)
 {
-    if (Node* node = m_nodes.value(item.get()))
-        sync(node);
+    Node* node = m_nodes.value(item.get());
+    if (!node)
+        return;
+    // The item's own text (a rename, or its undo) as well as its children.
+    const QModelIndex own = indexForNode(node);
+    if (own.isValid())
+        emit dataChanged(own, own);
+    sync(node);
 }
 
 void OutlineViewDataSource::forget(Node* node)

@@ -18,11 +18,13 @@
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
+#include "platform/UndoManager.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/dv/DVFixture.h"
 #include "widgets/RQRecordingAlertService.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -206,6 +208,46 @@ TEST_F(ClipDragToOutline, ClipsDroppedOnAGroupJoinItAndAreNeverImportedAgain)
     EXPECT_EQ(importsStarted, imports) << "the DV files are not imported again";
     EXPECT_FALSE(RQWindowController::findWindowForControllerClass<ClipImportController>());
     EXPECT_TRUE(alerts->alerts().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Renaming in the outline and undoing it: the outline row and the clip area's
+// title show the current name at once, without a click.
+TEST_F(ClipDragToOutline, RenameAndItsUndoReachTheOutlineRowAndTheTitle)
+{
+    auto clip = RQVideoClip::create();
+    clip->setName(QStringLiteral("Beach"));
+    holiday->addToClips(clip);
+    rqtest::endPass();
+    selectInOutline(holiday);
+    auto* browser = dynamic_cast<MultiVideoClipViewController*>(window->currentClipViewController());
+    ASSERT_TRUE(browser && browser->activeSections().size() == 1);
+    QLabel* title = browser->activeSections()[0]->titleTF();
+    EXPECT_EQ(title->text(), QStringLiteral("Holiday (1 clips - 0 filtered)"));
+
+    OutlineViewDataSource* ds = view()->dataSource();
+    const QModelIndex row = ds->indexForItem(holiday);
+    std::vector<QModelIndex> repainted;
+    QObject::connect(
+        ds, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+            if (from.parent() == row.parent() && from.row() <= row.row() && row.row() <= to.row())
+                repainted.push_back(from);
+        });
+    ASSERT_TRUE(ds->setData(row, QStringLiteral("Trip %2 x"), Qt::EditRole));
+    rqtest::endPass();
+    EXPECT_EQ(title->text(), QStringLiteral("Trip %2 x (1 clips - 0 filtered)"));
+
+    repainted.clear();
+    ASSERT_TRUE(window->undoManager()->canUndo());
+    window->undoManager()->undo();
+    rqtest::endPass();
+    EXPECT_EQ(holiday->name(), QStringLiteral("Holiday"));
+    EXPECT_FALSE(repainted.empty()) << "the row is told its text changed";
+    EXPECT_EQ(ds->data(ds->indexForItem(holiday)).toString(), QStringLiteral("Holiday"));
+    EXPECT_EQ(title->text(), QStringLiteral("Holiday (1 clips - 0 filtered)"));
 }
 
 } // namespace

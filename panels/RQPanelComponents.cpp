@@ -7,6 +7,7 @@
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
+#include "panels/inspector/RQInspectorController.h"
 
 void RQPanelComponents::install()
 {
@@ -14,6 +15,16 @@ void RQPanelComponents::install()
     components.newTape = &RQPanelComponents::newTape;
     components.newGroup = &RQPanelComponents::newGroup;
     components.changeDateRecorded = &RQPanelComponents::changeDateRecorded;
+    components.existingSharedInspector = []() -> RQInspector* {
+        return RQInspectorController::existingSharedController();
+    };
+    components.toggleInspector = [] {
+        RQInspectorController::sharedController().toggleInspectorWindowVisibility();
+    };
+    RQInspectorController::setUndoManagerSource([]() -> std::shared_ptr<platform::UndoManager> {
+        MainWindowController* main = MainWindowController::existingSharedController();
+        return main ? main->undoManager() : nullptr;
+    });
 }
 
 void RQPanelComponents::newTape(MainWindowController& controller)

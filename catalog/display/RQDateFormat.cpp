@@ -127,7 +127,8 @@ bool Matcher::matchDirective(QChar directive)
         break;
     case 'y':
         value = readNumber(2, 2, 0, 99);
-        m_year = value ? (*value < 69 ? 2000 + *value : 1900 + *value) : -1;
+        // The rule of the DV reader's two-digit years: below 50 is 20xx.
+        m_year = value ? (*value < 50 ? 2000 + *value : 1900 + *value) : -1;
         break;
     case 'I':
         value = readNumber(1, 2, 1, 12);

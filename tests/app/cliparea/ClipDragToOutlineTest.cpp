@@ -142,6 +142,7 @@ protected:
 
     void selectInOutline(const platform::ObjectPtr& item)
     {
+        view()->expandAll();
         view()->selectRow(view()->rowForIndex(view()->dataSource()->indexForItem(item)), false);
         rqtest::endPass();
     }

@@ -1,21 +1,21 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/MainWindowController.h"
-#include "widgets/RQAlertService.h"
 #include "app/shell/RQAppComponents.h"
 #include "app/shell/RQBuildInfo.h"
 #include "app/shell/RQLogWindowController.h"
 #include "app/shell/RQMainWindowHost.h"
-#include "widgets/RQURLOpener.h"
 #include "app/shell/RQUpdateChecker.h"
 #include "app/shell/RQWebSite.h"
-#include "widgets/RQWindowController.h"
 #include "app/shell/RQWorkerRegistry.h"
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQNSLogLogger.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQURLOpener.h"
+#include "widgets/RQWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,9 +54,19 @@ bool catalogFolderExists()
 
 } // namespace
 
+namespace {
+AppDelegate* currentDelegate = nullptr;
+}
+
+AppDelegate* AppDelegate::current()
+{
+    return currentDelegate;
+}
+
 AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
     : QObject(parent), m_mainWindowProvider(std::move(mainWindow))
 {
+    currentDelegate = this;
     if (!m_mainWindowProvider)
         m_mainWindowProvider = []() -> RQMainWindowHost& { return MainWindowController::sharedController(); };
     m_updateChecker = new RQUpdateChecker(this);
@@ -67,6 +77,8 @@ AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    if (currentDelegate == this)
+        currentDelegate = nullptr;
     RQAppComponents::shared().terminate = nullptr;
     delete m_logWindowController;
 }

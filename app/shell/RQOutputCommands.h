@@ -10,4 +10,6 @@ public:
 
     // Export: the export sheet on the main window.
     static void exportSelection(MainWindowController& controller);
+    // Burn Disc: the burn sheet on the main window, the selected tapes ticked.
+    static void burnDisc(MainWindowController& controller);
 };

@@ -82,14 +82,15 @@ bool buildBurnWindow(RQWindowController& owner)
 
 } // namespace
 
-RQTapeBurningController::RQTapeBurningController(RQTapeBurningHost& host,
+RQTapeBurningController::RQTapeBurningController(std::unique_ptr<RQTapeBurningHost> host,
                                                  std::unique_ptr<RQBurnDeviceMonitor> monitor)
-    : m_host(host), m_handler(std::make_shared<RQTapeBurningHandler>()), m_monitor(std::move(monitor))
+    : m_host(std::move(host)), m_handler(std::make_shared<RQTapeBurningHandler>()),
+      m_monitor(std::move(monitor))
 {
     if (!m_monitor)
         m_monitor = std::make_unique<RQBurnDeviceMonitor>();
-    m_handler->setAllVideoTapes(m_host.allVideoTapes());
-    m_handler->setSelectedTapesToBurn(m_host.selectedVideoTapes());
+    m_handler->setAllVideoTapes(m_host->allVideoTapes());
+    m_handler->setSelectedTapesToBurn(m_host->selectedVideoTapes());
 }
 
 RQTapeBurningController::~RQTapeBurningController()
@@ -98,7 +99,7 @@ RQTapeBurningController::~RQTapeBurningController()
     if (m_burnThread.joinable()) {
         m_cancelBurn = true;
         m_burnThread.join();
-        m_host.setBurningMedia(false);
+        m_host->setBurningMedia(false);
     }
     m_monitor.reset();
     delete m_progress.data();
@@ -115,7 +116,7 @@ void RQTapeBurningController::init()
 
 QWidget* RQTapeBurningController::mainWindow() const
 {
-    return m_host.mainWindow();
+    return m_host->mainWindow();
 }
 
 QDialog* RQTapeBurningController::sheet()
@@ -238,7 +239,7 @@ void RQTapeBurningController::burnDisc()
     if (QDialog* dialog = sheet())
         dialog->done(1);
 
-    m_host.setBurningMedia(true);
+    m_host->setBurningMedia(true);
     m_progress = new QProgressDialog(platform::tr("Burning “%1”…").arg(discName), platform::tr("Cancel"), 0,
                                      1000, mainWindow());
     m_progress->setWindowTitle(platform::tr("Burn Disc"));
@@ -275,7 +276,7 @@ void RQTapeBurningController::burnEnded(const QString& error)
 {
     if (m_burnThread.joinable())
         m_burnThread.join();
-    m_host.setBurningMedia(false);
+    m_host->setBurningMedia(false);
     delete m_progress.data();
     m_monitor->rescan();
     emit burnFinished(error);
@@ -303,5 +304,5 @@ void RQTapeBurningController::cancel()
 
 void RQTapeBurningController::showHelp()
 {
-    m_host.displayBurnWindowHelpPage();
+    m_host->displayBurnWindowHelpPage();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/burning/RQBurnDeviceMonitor.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/RQWindowController.h"
 
@@ -18,7 +19,6 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
-class RQBurnDeviceMonitor;
 class RQTapeBurningHandler;
 class RQTapeBurningHost;
 class RQTapeBurningTableModel;
@@ -32,8 +32,8 @@ class RQTapeBurningTableModel;
 //
 // Interface "BurnWindow". The controller owns itself: create it with
 // create<RQTapeBurningController>(host, monitor), call showWindow() and keep no
-// pointer; it goes when its sheet is cancelled or its burn has ended. The host
-// must outlive it. Main thread only.
+// pointer; it goes, with its host, when its sheet is cancelled or its burn has
+// ended. Main thread only.
 class RQTapeBurningController : public RQWindowController {
     Q_OBJECT
 
@@ -51,7 +51,8 @@ public:
     };
 
     // The monitor watches the burners; none: the system's burners.
-    RQTapeBurningController(RQTapeBurningHost& host, std::unique_ptr<RQBurnDeviceMonitor> monitor = nullptr);
+    RQTapeBurningController(std::unique_ptr<RQTapeBurningHost> host,
+                            std::unique_ptr<RQBurnDeviceMonitor> monitor = nullptr);
     ~RQTapeBurningController() override;
 
     void init() override;
@@ -89,7 +90,7 @@ private:
     void burnEnded(const QString& error);
     QDialog* sheet();
 
-    RQTapeBurningHost& m_host;
+    std::unique_ptr<RQTapeBurningHost> m_host;
     std::shared_ptr<RQTapeBurningHandler> m_handler;
     std::unique_ptr<RQBurnDeviceMonitor> m_monitor;
     RQTapeBurningTableModel* m_model = nullptr;

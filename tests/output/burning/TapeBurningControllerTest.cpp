@@ -22,16 +22,22 @@
 
 namespace {
 
-class FakeHost : public RQTapeBurningHost {
-public:
-    QWidget* mainWindow() const override { return window.get(); }
-    std::vector<std::shared_ptr<RQVideoTape>> allVideoTapes() const override { return all; }
-    std::vector<std::shared_ptr<RQVideoTape>> selectedVideoTapes() const override { return selected; }
-    void setBurningMedia(bool burning) override { burningStates.push_back(burning); }
-
+struct HostState {
     std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
     std::vector<std::shared_ptr<RQVideoTape>> all, selected;
     std::vector<bool> burningStates;
+};
+
+class FakeHost : public RQTapeBurningHost {
+public:
+    explicit FakeHost(HostState& state) : m_state(state) {}
+    QWidget* mainWindow() const override { return m_state.window.get(); }
+    std::vector<std::shared_ptr<RQVideoTape>> allVideoTapes() const override { return m_state.all; }
+    std::vector<std::shared_ptr<RQVideoTape>> selectedVideoTapes() const override { return m_state.selected; }
+    void setBurningMedia(bool burning) override { m_state.burningStates.push_back(burning); }
+
+private:
+    HostState& m_state;
 };
 
 // A monitor whose scans return what the test sets.
@@ -86,14 +92,15 @@ protected:
 
     RQTapeBurningController* open()
     {
-        auto* controller = RQWindowController::create<RQTapeBurningController>(host, burners.monitor());
+        auto* controller = RQWindowController::create<RQTapeBurningController>(
+            std::make_unique<FakeHost>(host), burners.monitor());
         controller->showWindow();
         return controller;
     }
     QString message(RQTapeBurningController* c) const { return c->outlets().insertMediaTF->text(); }
 
     RQRecordingAlertService* alerts = nullptr;
-    FakeHost host;
+    HostState host;
     FakeBurners burners;
     std::shared_ptr<FakeBurnDevice> burner;
     std::shared_ptr<RQVideoTape> summer, winter, autumn;
@@ -180,7 +187,7 @@ TEST_F(TapeBurningControllerTest, BurnsAnImageFileThroughThePseudoDrive)
 {
     const QString image = root.filePath(QStringLiteral("disc.iso"));
     qputenv("REELQUILL_BURN_IMAGE", image.toLocal8Bit());
-    auto* c = RQWindowController::create<RQTapeBurningController>(host);
+    auto* c = RQWindowController::create<RQTapeBurningController>(std::make_unique<FakeHost>(host));
     qunsetenv("REELQUILL_BURN_IMAGE");
     QPointer<RQTapeBurningController> guard(c);
     c->showWindow();

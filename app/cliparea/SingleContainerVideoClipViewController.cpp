@@ -11,6 +11,7 @@
 #include "widgets/RQTitledVideoClipCell.h"
 #include "widgets/RQVideoClipListModel.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
@@ -211,7 +212,8 @@ void SingleContainerVideoClipViewController::adjustViewWidth()
 {
     const qreal width = m_multi ? m_multi->visibleWidth() : m_holderView->width();
     m_holderView->resize(int(width), m_holderView->height());
-    m_titleTF->resize(int(width), int(kTitleHeight));
+    m_titleTF->resize(std::max(0, int(width) - 10), int(kTitleHeight));
+    showTitleInWidth();
     m_imageMatrix->resize(int(width), m_imageMatrix->height());
     resizeMatrixUsingClips(m_imageMatrix->videoClips(), true);
     setSectionHeight(m_imageMatrix->height() + 25.0);
@@ -225,21 +227,47 @@ void SingleContainerVideoClipViewController::prepareForViewRemoval()
 
 void SingleContainerVideoClipViewController::setTitleForContainer()
 {
-    m_titleTF->setText(titleForContainer());
+    m_fullTitle = titleForContainer();
+    showTitleInWidth();
+}
+
+void SingleContainerVideoClipViewController::showTitleInWidth()
+{
+    // A title wider than a narrow window loses its middle, not its counts;
+    // the whole title is the label's tool tip.
+    // The path gives way first, so the counts stay readable.
+    const QFontMetrics metrics(m_titleTF->font());
+    const int width = std::max(1, m_titleTF->width());
+    QString shown = m_fullTitle;
+    if (metrics.horizontalAdvance(shown) > width) {
+        const QString path = containerPath();
+        const QString rest = m_fullTitle.startsWith(path) ? m_fullTitle.mid(path.size()) : QString();
+        shown = rest.isEmpty() ? metrics.elidedText(m_fullTitle, Qt::ElideRight, width)
+                               : metrics.elidedText(path, Qt::ElideRight,
+                                                    std::max(1, width - metrics.horizontalAdvance(rest))) +
+                                     rest;
+    }
+    m_titleTF->setText(shown);
+    m_titleTF->setToolTip(m_fullTitle);
+}
+
+QString SingleContainerVideoClipViewController::containerPath() const
+{
+    QStringList path;
+    for (RQVideoClipContainerPtr c = m_container; c; c = c->parentVideoClipContainer())
+        path.prepend(c->name());
+    return path.join(QStringLiteral(" > "));
 }
 
 QString SingleContainerVideoClipViewController::titleForContainer() const
 {
     if (!m_container)
         return QString();
-    QStringList path;
-    for (RQVideoClipContainerPtr c = m_container; c; c = c->parentVideoClipContainer())
-        path.prepend(c->name());
-    QString title = fillPlaceholders(
-        platform::tr("%@ (%d %@clips - %d filtered)"),
-        {path.join(QStringLiteral(" > ")), QString::number(m_container->displayClips().size()),
-         m_container->isCurrentlySearchingClips() ? platform::tr("matching ") : QString(),
-         QString::number(m_container->numberOfFilteredClips())});
+    QString title =
+        fillPlaceholders(platform::tr("%@ (%d %@clips - %d filtered)"),
+                         {containerPath(), QString::number(m_container->displayClips().size()),
+                          m_container->isCurrentlySearchingClips() ? platform::tr("matching ") : QString(),
+                          QString::number(m_container->numberOfFilteredClips())});
     const size_t selected = selectedVideoClips().size();
     if (selected > 0)
         title += fillPlaceholders(platform::tr(" - %d selected"), {QString::number(selected)});

@@ -66,6 +66,8 @@ public:
 
     // The title line: "path (n clips - m filtered)", with " - k selected".
     QString titleForContainer() const;
+    // The names from the topmost container down to ours, joined by " > ".
+    QString containerPath() const;
 
 private:
     void initializeUI();
@@ -73,6 +75,7 @@ private:
     void setCellSizeFromImageSize(QSizeF size);
     void resizeMatrixUsingClips(const RQVideoClipList& clips, bool preserveSelection);
     void setTitleForContainer();
+    void showTitleInWidth();
     void matrixSelectionDidChange();
     // The title follows renames of the container and of the containers above it.
     void observeContainerPath();
@@ -87,4 +90,5 @@ private:
     platform::ObserverToken m_matrixObserver;
     std::vector<platform::ObserverToken> m_containerObservers;
     RQVideoClipListModel* m_clipModel = nullptr;
+    QString m_fullTitle;
 };

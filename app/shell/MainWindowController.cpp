@@ -1,20 +1,20 @@
 #include "app/shell/MainWindowController.h"
 
-#include "app/shell/MainWindowInterface.h"
-#include "widgets/RQAlertService.h"
-#include "app/shell/RQAppComponents.h"
-#include "app/outline/RQOutline.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
-#include "widgets/RQWindowController.h"
-#include "catalog/support/Prefs.h"
+#include "app/outline/RQOutline.h"
+#include "app/shell/MainWindowInterface.h"
+#include "app/shell/RQAppComponents.h"
 #include "catalog/keywords/RQKeywordHandler.h"
-#include "catalog/support/RQLogger.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,10 +176,7 @@ void MainWindowController::nibDidLoad()
     }
 
     m_imageSizeSlider->setValue(Prefs::sharedPrefs().displayClipImageSize().width());
-    m_addPopUpButton->setIcon(QIcon(QStringLiteral(":/images/addPopUpImage_leo.png")));
-    m_addPopUpButton->setIconSize(QSize(32, 20));
     m_addPopUpButton->setMenu(m_addPopUpMenu);
-    m_addPopUpButton->setPopupMode(QToolButton::InstantPopup);
     m_newTapeGroupMenuItem->setIcon(m_tapeGroupImage);
     m_newTapeMenuItem->setIcon(m_tapeImage);
     m_newGroupMenuItem->setIcon(m_groupImage);

@@ -1,16 +1,16 @@
 // The clip-area controllers in the main window: the outline selection picks
 // them and the clip selection reaches the window.
-#include "app/shell/MainWindowController.h"
 #include "app/cliparea/MultiVideoClipViewController.h"
-#include "app/shell/RQAppComponents.h"
 #include "app/cliparea/RQClipAreaServices.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/RQVideoTapeClipViewController.h"
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
-#include "catalog/storage/RQMasterCatalog.h"
+#include "app/shell/MainWindowController.h"
+#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "tests/app/MainWindowFakes.h"
 #include "tests/support/EventLoop.h"
 

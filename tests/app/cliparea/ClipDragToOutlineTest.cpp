@@ -21,15 +21,20 @@
 #include "platform/UndoManager.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/dv/DVFixture.h"
+#include "widgets/PopUpImage.h"
 #include "widgets/RQRecordingAlertService.h"
+#include "widgets/RQWhiteHighlightTextFieldCell.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +254,71 @@ TEST_F(ClipDragToOutline, RenameAndItsUndoReachTheOutlineRowAndTheTitle)
     EXPECT_FALSE(repainted.empty()) << "the row is told its text changed";
     EXPECT_EQ(ds->data(ds->indexForItem(holiday)).toString(), QStringLiteral("Holiday"));
     EXPECT_EQ(title->text(), QStringLiteral("Holiday (1 clips - 0 filtered)"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClipDragToOutline, AddButtonPopsItsMenuFromTheArrowKeys)
+{
+    PopUpImage* add = window->addPopUpButton();
+    ASSERT_NE(add, nullptr);
+    ASSERT_EQ(add->menu(), window->addPopUpMenu());
+    for (int key : {Qt::Key_Down, Qt::Key_Up}) {
+        bool shown = false;
+        QTimer::singleShot(0, add->menu(), [&] {
+            shown = add->menu()->isVisible();
+            add->menu()->close();
+        });
+        add->setFocus();
+        QTest::keyClick(add, Qt::Key(key));
+        QTest::qWait(20);
+        EXPECT_TRUE(shown) << key;
+    }
+}
+
+// What the window looks like: outline rows in the window's font, the name
+// editor readable on a selected row, the tables' white-highlight cell, a
+// section title that keeps its counts in a narrow window.
+TEST_F(ClipDragToOutline, OutlineTablesAndTitleStayReadable)
+{
+    EXPECT_EQ(view()->font().pointSizeF(), QApplication::font().pointSizeF());
+
+    selectInOutline(holiday);
+    QStyleOptionViewItem option;
+    option.initFrom(view());
+    std::unique_ptr<QWidget> editor(view()->itemDelegate()->createEditor(
+        view()->viewport(), option, view()->dataSource()->indexForItem(holiday)));
+    ASSERT_TRUE(editor);
+    const QPalette palette = editor->palette();
+    EXPECT_GT(palette.color(QPalette::Active, QPalette::Highlight).alpha(), 0) << "selected text is seen";
+    EXPECT_NE(palette.color(QPalette::Active, QPalette::Text),
+              palette.color(QPalette::Active, QPalette::Base));
+
+    selectInOutline(RQOutlineTopLevelItem::tapes());
+    auto* table = window->currentClipViewController()->clipViewForDisplay();
+    auto* tableView = qobject_cast<QAbstractItemView*>(table);
+    ASSERT_NE(tableView, nullptr);
+    EXPECT_TRUE(qobject_cast<RQWhiteHighlightTextFieldCell*>(tableView->itemDelegate()));
+
+    auto clip = RQVideoClip::create();
+    holiday->setName(QStringLiteral("A tape with a rather long name for a narrow window"));
+    holiday->addToClips(clip);
+    rqtest::endPass();
+    selectInOutline(holiday);
+    window->mainWindow()->resize(420, 400);
+    rqtest::endPass();
+    auto* browser = dynamic_cast<MultiVideoClipViewController*>(window->currentClipViewController());
+    ASSERT_TRUE(browser && browser->activeSections().size() == 1);
+    QLabel* title = browser->activeSections()[0]->titleTF();
+    const QString full =
+        QStringLiteral("A tape with a rather long name for a narrow window (1 clips - 0 filtered)");
+    EXPECT_EQ(title->toolTip(), full);
+    EXPECT_TRUE(title->text().endsWith(QStringLiteral("(1 clips - 0 filtered)")))
+        << title->text().toStdString();
+    const QPoint right = title->mapTo(browser->videoClipView()->viewport(), QPoint(title->width(), 0));
+    EXPECT_LE(right.x(), browser->videoClipView()->viewport()->width()) << "the title is not cut at the edge";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
+#include "panels/editors/RQSmartGroupEditController.h"
 #include "panels/inspector/RQInspectorController.h"
 
 void RQPanelComponents::install()
@@ -15,6 +16,7 @@ void RQPanelComponents::install()
     components.newTape = &RQPanelComponents::newTape;
     components.newGroup = &RQPanelComponents::newGroup;
     components.changeDateRecorded = &RQPanelComponents::changeDateRecorded;
+    components.editSmartGroup = &RQPanelComponents::editSmartGroup;
     components.existingSharedInspector = []() -> RQInspector* {
         return RQInspectorController::existingSharedController();
     };
@@ -62,4 +64,23 @@ void RQPanelComponents::changeDateRecorded(MainWindowController& controller)
     auto* sheet = new RQDateChangeController(controller);
     sheet->setVideoClips(controller.selectedVideoClips());
     sheet->displayOurWindow();
+}
+
+void RQPanelComponents::newSmartGroup(MainWindowController& controller)
+{
+    if (!controller.masterCatalog())
+        return;
+    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(controller);
+    sheet->createAndEditNewSmartClipGroup();
+    sheet->displaySheet();
+}
+
+void RQPanelComponents::editSmartGroup(MainWindowController& controller)
+{
+    const auto group = controller.selectedSmartClipGroup();
+    if (!group)
+        return;
+    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(controller);
+    sheet->setSmartClipGroup(group);
+    sheet->displaySheet();
 }

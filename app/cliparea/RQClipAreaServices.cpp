@@ -3,6 +3,7 @@
 #include "app/cliparea/MultiVideoClipViewController.h"
 #include "app/cliparea/RQClipContainerClipViewController.h"
 #include "app/cliparea/RQMessageClipViewController.h"
+#include "app/cliparea/RQMovieViewerClipViewController.h"
 #include "app/cliparea/RQVideoTapeClipViewController.h"
 #include "app/shell/MainWindowController.h"
 #include "app/shell/RQAppComponents.h"
@@ -47,6 +48,11 @@ void RQClipAreaServices::installComponents()
         made.videoTapes = std::make_unique<RQVideoTapeClipViewController>();
         made.clipContainers = std::make_unique<RQClipContainerClipViewController>();
         made.message = std::make_unique<RQMessageClipViewController>();
+        auto viewer = std::make_unique<RQMovieViewerClipViewController>();
+        viewer->closeHandler = [](const RQVideoClipList& clips, const RQVideoClipContainerPtr& container) {
+            MainWindowController::sharedController().closeMovieViewerAndSelectClips(clips, container);
+        };
+        made.movieViewer = std::move(viewer);
         return made;
     };
 }

@@ -3,18 +3,19 @@
 // a clip from its metadata file.
 #include "app/shell/MainWindowController.h"
 
-#include "app/shell/RQAppComponents.h"
-#include "app/outline/RQOutline.h"
+#include "app/cliparea/RQMovieViewerClipViewController.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
+#include "app/outline/RQOutline.h"
+#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 
@@ -346,9 +347,14 @@ void MainWindowController::updateClipView()
         m_currentClipViewController->outlineSelectionContentsHaveChanged();
 }
 
-void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList&,
-                                                        const RQVideoClipContainerPtr&)
+void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList& clips,
+                                                        const RQVideoClipContainerPtr& container)
 {
+    // The caller hands over the clip area's selection.
+    auto* viewer = dynamic_cast<RQMovieViewerClipViewController*>(m_movieViewerClipViewController.get());
+    const RQVideoClipList chosen = clips.empty() ? selectedVideoClips() : clips;
+    if (viewer && !viewer->openClips(chosen, container, false, false))
+        return;
     setupClipViewController(m_movieViewerClipViewController.get());
 }
 

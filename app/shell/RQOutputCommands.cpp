@@ -7,6 +7,7 @@
 #include "output/burning/RQTapeBurningHost.h"
 #include "output/export/RQExportSelection.h"
 #include "output/export/RQMainExportController.h"
+#include "output/imovie/iMovieLibraryGeneratorController.h"
 
 namespace {
 
@@ -77,4 +78,12 @@ void RQOutputCommands::exportSelection(MainWindowController& controller)
     auto* sheet = RQWindowController::create<RQMainExportController>(
         std::make_unique<MainWindowExportSelection>(controller));
     sheet->displaySheetUsingWindow(controller.mainWindow());
+}
+
+void RQOutputCommands::showIMovieEvents(MainWindowController& controller)
+{
+    if (!controller.masterCatalog())
+        return;
+    iMovieLibraryGeneratorController::libraryGeneratorController(controller.masterCatalog())
+        ->showWindowAndMakeKey();
 }

@@ -10,7 +10,6 @@
 #include "app/outline/RQSourceOutline.h"
 #include "app/outline/RQVideoSourceOutlineView.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
@@ -19,6 +18,7 @@
 #include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
 #include "platform/UndoManager.h"
+#include "tests/app/AssembledApplication.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/dv/DVFixture.h"
 #include "widgets/PopUpImage.h"
@@ -39,55 +39,29 @@
 
 namespace {
 
-class ClipDragToOutline : public ::testing::Test {
+class ClipDragToOutline : public AssembledApplicationTest {
 protected:
     void SetUp() override
     {
-        RQClipFileService::install();
-        alerts = RQRecordingAlertService::install();
-        auto& components = RQAppComponents::shared();
-        components = RQAppComponents{};
-        RQClipAreaServices::installComponents();
-        components.makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
-            return std::make_unique<RQSourceOutline>(controller);
-        };
-        components.importFilesIntoTape = [this](MainWindowController& window,
-                                                const std::shared_ptr<RQVideoTape>& tape,
-                                                const QStringList& paths) {
-            ++importsStarted;
-            return ClipImportController::importFilesIntoTape(window, tape, paths);
-        };
+        AssembledApplicationTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Prefs::sharedPrefs().setCreatesCompressedMoviesWhenImporting(false);
-        window = std::make_unique<MainWindowController>();
-        window->init();
-        window->mainWindow()->resize(900, 600);
+        mainWindow()->resize(900, 600);
         window->showWindow();
-        catalog = window->masterCatalog();
         outline = dynamic_cast<RQSourceOutline*>(window->outline());
         ASSERT_NE(outline, nullptr);
         holiday = addTape(QStringLiteral("Holiday"));
         other = addTape(QStringLiteral("Other"));
-        rqtest::endPass();
-    }
-    void TearDown() override
-    {
-        rqtest::endPass();
-        const QString folder = catalog->catalogLocationPath();
-        catalog.reset();
-        window.reset();
-        // Tests of one process share their home: later catalogs start without these tapes.
-        QDir(folder).removeRecursively();
-        RQAppComponents::shared() = RQAppComponents{};
-        RQClipAreaServices::shared() = RQClipAreaServices{};
-        RQAlertService::setShared(nullptr);
+        endPass();
     }
 
     std::shared_ptr<RQVideoTape> addTape(const QString& name)
     {
         auto tape = RQVideoTape::create();
-        catalog->setupNewVideoSource(tape, name);
-        catalog->addToVideoSourceCache(tape);
-        catalog->ungroupedVideoSourceGroup()->addToVideoSources(tape);
+        catalog()->setupNewVideoSource(tape, name);
+        catalog()->addToVideoSourceCache(tape);
+        catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
         outline->reloadData();
         return tape;
     }
@@ -172,19 +146,14 @@ protected:
         rqtest::endPass();
     }
 
-    RQRecordingAlertService* alerts = nullptr;
-    std::unique_ptr<MainWindowController> window;
-    std::shared_ptr<RQMasterCatalog> catalog;
     RQSourceOutline* outline = nullptr;
     std::shared_ptr<RQVideoTape> holiday, other;
-    int importsStarted = 0;
     QTemporaryDir footage;
 };
 
 TEST_F(ClipDragToOutline, ClipsDroppedOnAGroupJoinItAndAreNeverImportedAgain)
 {
     importTwoClipsByDrop();
-    const int imports = importsStarted;
     auto group = RQClipGroup::create();
     group->setName(QStringLiteral("Best"));
     holiday->addToClipContainers(group);
@@ -211,8 +180,7 @@ TEST_F(ClipDragToOutline, ClipsDroppedOnAGroupJoinItAndAreNeverImportedAgain)
     ASSERT_TRUE(dropOn(group, data.get(), offered));
     EXPECT_EQ(group->allClips(), holiday->allClips());
     EXPECT_EQ(holiday->allClips().size(), 2u);
-    EXPECT_EQ(importsStarted, imports) << "the DV files are not imported again";
-    EXPECT_FALSE(RQWindowController::findWindowForControllerClass<ClipImportController>());
+    EXPECT_FALSE(openSheetOf<ClipImportController>()) << "the DV files are not imported again";
     EXPECT_TRUE(alerts->alerts().empty());
 }
 
@@ -248,8 +216,7 @@ TEST_F(ClipDragToOutline, RenameAndItsUndoReachTheOutlineRowAndTheTitle)
 
     repainted.clear();
     ASSERT_TRUE(window->undoManager()->canUndo());
-    window->undoManager()->undo();
-    rqtest::endPass();
+    pressKeys(QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(holiday->name(), QStringLiteral("Holiday"));
     EXPECT_FALSE(repainted.empty()) << "the row is told its text changed";
     EXPECT_EQ(ds->data(ds->indexForItem(holiday)).toString(), QStringLiteral("Holiday"));

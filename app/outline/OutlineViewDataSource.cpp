@@ -30,12 +30,12 @@ ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 
 bool isTapes(const ObjectPtr& item)
 {
-    return RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::tapesText());
+    return RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Tapes);
 }
 
 bool isGroups(const ObjectPtr& item)
 {
-    return RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::groupsText());
+    return RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Groups);
 }
 
 void console(const char* text)

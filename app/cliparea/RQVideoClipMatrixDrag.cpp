@@ -2,9 +2,9 @@
 #include "app/cliparea/RQClipAreaServices.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/RQVideoClipMatrixDelegate.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
 
 #include <QApplication>
@@ -288,8 +288,8 @@ QMenu* RQVideoClipMatrix::defaultMenu()
     item("Delete Compressed Clip", "deleteCompressedClips:");
     item("Delete Original DV Clip", "deleteDVClips:");
     menu->addSeparator();
-    item("Reveal DV Clip in Finder", "revealDVClipInFinder:");
-    item("Reveal Compressed Clip in Finder", "revealCompressedClipInFinder:");
+    item("Show DV Clip in File Manager", "revealDVClipInFinder:");
+    item("Show Compressed Clip in File Manager", "revealCompressedClipInFinder:");
     return menu;
 }
 

@@ -1,14 +1,15 @@
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
 
 #include "app/cliparea/MultiVideoClipViewController.h"
-#include "widgets/RQAlertService.h"
 #include "app/cliparea/RQClipAreaServices.h"
-#include "widgets/RQTitledVideoClipCell.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
+#include "platform/UndoManager.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQTitledVideoClipCell.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -273,6 +274,8 @@ bool SingleContainerVideoClipViewController::tryToDeleteSelectedClips()
     }
     for (const RQVideoClipPtr& clip : clips)
         m_container->removeFromClips(clip);
+    if (const auto undo = m_container->undoManager())
+        undo->setActionName(platform::tr("Delete Clip"));
     return true;
 }
 

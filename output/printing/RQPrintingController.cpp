@@ -110,8 +110,6 @@ RQPrintingController::~RQPrintingController()
 
 void RQPrintingController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildPrintWindow);
-    (void)registered;
     RQWindowController::init();
 }
 
@@ -198,4 +196,9 @@ void RQPrintingController::showHelp()
 {
     if (const auto& page = displayPrintWindowHelpPage())
         page();
+}
+
+bool RQPrintingController::buildInterface()
+{
+    return buildPrintWindow(*this);
 }

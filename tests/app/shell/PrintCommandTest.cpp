@@ -1,6 +1,5 @@
 #include "app/outline/RQSourceOutline.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
@@ -26,10 +25,6 @@ TEST(PrintCommandTest, PrintsTheSelectedTapesInsert)
 {
     RQClipFileService::install();
     RQRecordingAlertService::install();
-    RQAppComponents::shared() = RQAppComponents{};
-    RQAppComponents::shared().makeOutline = [](MainWindowController& c) -> std::unique_ptr<RQOutline> {
-        return std::make_unique<RQSourceOutline>(c);
-    };
     auto mainWindow = std::make_unique<MainWindowController>();
     mainWindow->init();
     const auto catalog = mainWindow->masterCatalog();
@@ -80,7 +75,6 @@ TEST(PrintCommandTest, PrintsTheSelectedTapesInsert)
     EXPECT_TRUE(controller.isNull());
 
     mainWindow.reset();
-    RQAppComponents::shared() = RQAppComponents{};
     RQAlertService::setShared(nullptr);
 }
 

@@ -258,12 +258,12 @@ void AppDelegate::openFileNow(const QString& path)
     if (metadata.isEmpty() && isMovieFile(path)) {
         // A movie handed over is not a clip of the catalog: say how footage comes in.
         RQAlert alert;
-        alert.title = tr("Movie files are added to the catalog by importing them.");
+        alert.title = platform::tr("Movie files are added to the catalog by importing them.");
         alert.message =
-            tr("To add \"%1\" to a tape, select the tape and choose Import, or drop the file onto "
-               "the tape in the outline.")
+            platform::tr("To add \"%1\" to a tape, select the tape and choose Import, or drop the file onto "
+                         "the tape in the outline.")
                 .arg(QFileInfo(path).fileName());
-        alert.buttons = {tr("OK")};
+        alert.buttons = {platform::tr("OK")};
         RQAlertService::shared().runAlert(alert);
         return;
     }
@@ -316,12 +316,12 @@ void AppDelegate::openWebPage(const QUrl& url)
     if (RQURLOpener::openURL(url))
         return;
     RQAlert alert;
-    alert.title = tr("The web page could not be opened.");
+    alert.title = platform::tr("The web page could not be opened.");
     alert.message =
-        tr("No web browser is set up to open %1. Install or choose a web browser in the desktop's "
-           "settings, or visit the address yourself.")
+        platform::tr("No web browser is set up to open %1. Install or choose a web browser in the desktop's "
+                     "settings, or visit the address yourself.")
             .arg(url.toString());
-    alert.buttons = {tr("OK")};
+    alert.buttons = {platform::tr("OK")};
     RQAlertService::shared().runAlert(alert);
 }
 

@@ -113,6 +113,11 @@ void RQPrintingController::init()
     RQWindowController::init();
 }
 
+bool RQPrintingController::buildInterface()
+{
+    return buildPrintWindow(*this);
+}
+
 void RQPrintingController::windowDidLoad()
 {
     RQWindowController::windowDidLoad();

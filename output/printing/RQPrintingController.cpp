@@ -202,8 +202,3 @@ void RQPrintingController::showHelp()
     if (const auto& page = displayPrintWindowHelpPage())
         page();
 }
-
-bool RQPrintingController::buildInterface()
-{
-    return buildPrintWindow(*this);
-}

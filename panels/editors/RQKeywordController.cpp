@@ -5,9 +5,11 @@
 #include "catalog/keywords/RQKeywordHandler.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
 #include "panels/editors/RQKeywordOutlineModel.h"
 #include "platform/Localization.h"
+#include "platform/UndoManager.h"
 #include "widgets/OAGradientOutlineView.h"
 #include "widgets/RQAlertService.h"
 #include "widgets/RQSheetDialog.h"
@@ -187,14 +189,22 @@ void RQKeywordController::reloadOutline()
 void RQKeywordController::fillSelectionStateDict()
 {
     m_selectionStateDict.clear();
-    if (!m_keywordHandler)
+    if (!m_keywordHandler || m_selectedVideoClips.empty())
         return;
+    // Reading the tree may give keywords their ids for the first time: that
+    // is no edit of the user's and leaves nothing to undo.
+    const auto catalog = m_mainWindowController.masterCatalog();
+    const auto undoManager = catalog ? catalog->undoManager() : nullptr;
+    if (undoManager)
+        undoManager->disableUndoRegistration();
     for (const RQKeyword::Ptr& keyword : m_keywordHandler->flattenedKeywords()) {
         int carrying = 0;
         for (const auto& clip : m_selectedVideoClips)
             carrying += clip->hasKeywordOrMatchesParent(keyword) ? 1 : 0;
         m_selectionStateDict[keyword.get()] = carrying;
     }
+    if (undoManager)
+        undoManager->enableUndoRegistration();
 }
 
 RQKeywordController::Checkbox RQKeywordController::checkboxValueForKeyword(const RQKeyword& keyword) const

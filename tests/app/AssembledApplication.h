@@ -38,6 +38,8 @@ protected:
         prefs.setCatalogLocation(QDir(home.path()).filePath(QStringLiteral("Catalog")));
         prefs.setChecksForNewerVersionOnStartup(false);
         prefs.setInspectorWindowVisible(false);
+        // Not a first launch: the set-up window would take the keyboard.
+        prefs.setHasDisplayedIntialSetupWindow(true);
         alerts = RQRecordingAlertService::install();
         assembly = std::make_unique<RQApplicationAssembly>();
         assembly->finishLaunching();

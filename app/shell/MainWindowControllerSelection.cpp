@@ -16,8 +16,10 @@
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/RQStorageProblem.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "widgets/RQAlertService.h"
 
 #include <QDebug>
 #include <QSlider>
@@ -436,6 +438,35 @@ void MainWindowController::observeModelNotices()
     observe(RQNotice::ClipGroupDidChange, &MainWindowController::clipGroupDidChange);
     observe(RQNotice::SmartClipGroupDidChange, &MainWindowController::smartClipGroupDidChange);
     observe(RQNotice::NonTapeClipGroupDidChange, &MainWindowController::nonTapeClipGroupDidChange);
+}
+
+void MainWindowController::observeStorageProblems()
+{
+    m_observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        RQStorageProblem::StorageProblemNotification, [this](const platform::Notification& notice) {
+            storageProblemReported(notice.userInfo.value(RQStorageProblem::MessageKey).toString());
+        }));
+}
+
+void MainWindowController::storageProblemReported(const QString& message)
+{
+    if (!m_storageProblems.contains(message))
+        m_storageProblems.append(message);
+    if (m_storageProblems.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { showStorageProblems(); }, Qt::QueuedConnection);
+}
+
+void MainWindowController::showStorageProblems()
+{
+    if (m_storageProblems.isEmpty())
+        return;
+    RQAlert alert;
+    alert.title = platform::tr("There is a problem with the catalog's files");
+    alert.message = m_storageProblems.join(QStringLiteral("\n\n"));
+    alert.style = RQAlert::Style::Warning;
+    m_storageProblems.clear();
+    RQAlertService::shared().beginSheet(alert, m_window, [](int) {});
 }
 
 void MainWindowController::masterCatalogDidChange(const platform::Notification& notice)

@@ -4,6 +4,7 @@
 #include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoSource.h"
+#include "panels/RQClipArchiveController.h"
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
@@ -16,6 +17,7 @@ void RQPanelComponents::install()
     components.newTape = &RQPanelComponents::newTape;
     components.newGroup = &RQPanelComponents::newGroup;
     components.changeDateRecorded = &RQPanelComponents::changeDateRecorded;
+    components.compressClips = &RQPanelComponents::compressClips;
     components.editSmartGroup = &RQPanelComponents::editSmartGroup;
     components.existingSharedInspector = []() -> RQInspector* {
         return RQInspectorController::existingSharedController();
@@ -83,4 +85,19 @@ void RQPanelComponents::editSmartGroup(MainWindowController& controller)
     auto* sheet = RQWindowController::create<RQSmartGroupEditController>(controller);
     sheet->setSmartClipGroup(group);
     sheet->displaySheet();
+}
+
+void RQPanelComponents::compressClips(MainWindowController& controller)
+{
+    const RQVideoClipList clips = controller.selectedVideoClips();
+    const RQVideoClipContainerList containers = controller.selectedVideoClipContainers();
+    if (clips.empty() && containers.empty())
+        return;
+    // The sheet deletes itself when it is done.
+    auto* sheet = new RQClipArchiveController(controller.mainWindow());
+    if (!clips.empty())
+        sheet->setVideoClipsToCompress(clips);
+    else
+        sheet->takeVideoClipsFromClipContainers(containers);
+    sheet->displayArchiveWindow();
 }

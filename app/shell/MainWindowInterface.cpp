@@ -2,6 +2,7 @@
 
 #include "app/shell/MainSplitView.h"
 #include "app/shell/MainWindowController.h"
+#include "app/shell/RQMediaCommands.h"
 #include "app/shell/RQOutputCommands.h"
 #include "platform/Localization.h"
 #include "widgets/RQCollapsibleSplitView.h"
@@ -121,6 +122,22 @@ void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
     outlets.newSmartGroupMenuItem->setObjectName(QStringLiteral("newSmartGroupMenuItem"));
 }
 
+// The File menu's commands that bring footage in and make previews.
+void addMediaCommands(QMainWindow* window, MainWindowController& owner)
+{
+    auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QAction* importItem = file->addAction(tr("Import..."));
+    importItem->setObjectName(QStringLiteral("importMenuItem"));
+    importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    QObject::connect(importItem, &QAction::triggered, &owner,
+                     [&owner] { RQMediaCommands::importClips(owner); });
+    QAction* compressItem = file->addAction(tr("Compress Clips..."));
+    compressItem->setObjectName(QStringLiteral("compressMenuItem"));
+    QObject::connect(compressItem, &QAction::triggered, &owner,
+                     [&owner] { RQMediaCommands::compressClips(owner); });
+    file->addSeparator();
+}
+
 // The File menu's commands that open the output windows.
 void addOutputCommands(QMainWindow* window, MainWindowController& owner)
 {
@@ -167,6 +184,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     window->setCentralWidget(tapeKeywordSplit);
 
     buildAddMenu(window, outlets);
+    addMediaCommands(window, owner);
     addOutputCommands(window, owner);
     owner.setOutlets(outlets);
     return true;

@@ -125,6 +125,8 @@ struct RQAppComponents {
     std::function<void(MainWindowController& controller)> newTape;
     std::function<void(MainWindowController& controller)> newGroup;
     std::function<void(MainWindowController& controller)> changeDateRecorded;
+    // The Compress sheet on the selected clips, else on the clips of the selected containers.
+    std::function<void(MainWindowController& controller)> compressClips;
 
     // The Debug menu's "Dump Selected Clip Info".
     std::function<void(MainWindowController& controller)> debugDumpSelectedClipInfo;

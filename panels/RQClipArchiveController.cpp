@@ -1,6 +1,5 @@
 #include "panels/RQClipArchiveController.h"
 
-#include "app/shell/RQWorkerRegistry.h"
 #include "catalog/display/RQUserDisplayValues.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
@@ -300,6 +299,12 @@ void RQClipArchiveController::addErrorToTextView(const QString& text)
         m_errorsTextView->setPlainText(m_errorsText);
 }
 
+void RQClipArchiveController::cancelRun()
+{
+    if (RQClipCompressionRun* run = m_run.get())
+        run->cancel();
+}
+
 void RQClipArchiveController::cancelButtonClicked()
 {
     if (!m_isCurrentlyCompressing) {
@@ -320,6 +325,7 @@ void RQClipArchiveController::cleanUpAfterCompressing()
     if (m_worker.joinable())
         m_worker.join();
     m_isCurrentlyCompressing = false;
+    emit compressionEnded();
     const bool cancelled = m_run && m_run->wasCancelled();
     RQLogger::appendln(fill(
         QStringLiteral("Ended compressing clips at %@ (cancelled: %@)"),

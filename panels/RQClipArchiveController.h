@@ -28,7 +28,7 @@ class QWidget;
 //
 // The controller owns its worker. It deletes itself once its sheets have
 // ended and the worker has finished; a sheet closed while compressing cancels
-// the run and waits for its end. Main thread.
+// the run and waits for its end. Main thread, but for cancelRun().
 class RQClipArchiveController : public QObject, private RQClipCompressionRun::Listener {
     Q_OBJECT
 
@@ -70,7 +70,13 @@ public:
     // Plays the finishing sound; replaceable for tests.
     static std::function<void(const QString& path)>& soundPlayer();
 
+    // Stops the run as Cancel does, without touching the sheet; any thread.
+    void cancelRun();
+
 signals:
+    // The worker starts / has ended (both on the main thread).
+    void compressionStarted();
+    void compressionEnded();
     // The run has ended and the sheets are gone (before deletion).
     void finished();
 

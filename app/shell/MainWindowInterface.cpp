@@ -2,7 +2,6 @@
 
 #include "app/shell/MainSplitView.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQMediaCommands.h"
 #include "app/shell/RQOutputCommands.h"
 #include "platform/Localization.h"
 #include "widgets/RQCollapsibleSplitView.h"
@@ -129,12 +128,10 @@ void addMediaCommands(QMainWindow* window, MainWindowController& owner)
     QAction* importItem = file->addAction(tr("Import..."));
     importItem->setObjectName(QStringLiteral("importMenuItem"));
     importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    QObject::connect(importItem, &QAction::triggered, &owner,
-                     [&owner] { RQMediaCommands::importClips(owner); });
+    QObject::connect(importItem, &QAction::triggered, &owner, [&owner] { owner.importClips(); });
     QAction* compressItem = file->addAction(tr("Compress Clips..."));
     compressItem->setObjectName(QStringLiteral("compressMenuItem"));
-    QObject::connect(compressItem, &QAction::triggered, &owner,
-                     [&owner] { RQMediaCommands::compressClips(owner); });
+    QObject::connect(compressItem, &QAction::triggered, &owner, [&owner] { owner.compressClips(); });
     file->addSeparator();
 }
 

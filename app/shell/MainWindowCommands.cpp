@@ -1,0 +1,161 @@
+// The main window's commands: each opens its window of a lower layer directly
+// or acts on the catalog.
+#include "app/shell/MainWindowController.h"
+
+#include "app/import/ClipImportController.h"
+#include "app/shell/RQWorkerRegistry.h"
+#include "catalog/model/RQClipGroup.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoSource.h"
+#include "catalog/model/RQVideoTape.h"
+#include "catalog/search/RQClipSearchMatching.h"
+#include "catalog/support/RQLogger.h"
+#include "panels/RQClipArchiveController.h"
+#include "panels/RQDateChangeController.h"
+#include "panels/RQNewGroupController.h"
+#include "panels/RQNewTapeController.h"
+#include "panels/editors/RQSmartGroupEditController.h"
+#include "panels/inspector/RQInspectorController.h"
+#include "platform/Localization.h"
+#include "widgets/RQAlertService.h"
+
+#include <QPointer>
+
+void MainWindowController::newTape()
+{
+    if (!m_masterCatalog)
+        return;
+    auto* sheet = RQWindowController::create<RQNewTapeController>(*this);
+    sheet->setMasterCatalog(m_masterCatalog);
+    sheet->displayNewTapeSheet();
+}
+
+void MainWindowController::newGroup()
+{
+    // A tape, or a clip group inside a tape; catalog-wide and smart groups
+    // get no clip groups.
+    const platform::ObjectPtr selected = singleSelectedObjectInOutline();
+    RQVideoClipContainerPtr container = std::dynamic_pointer_cast<RQVideoSource>(selected);
+    if (!container) {
+        const auto group = std::dynamic_pointer_cast<RQClipGroup>(selected);
+        if (group && !group->isNonTapeGroup())
+            container = group;
+    }
+    if (!container || !container->isEditable())
+        return;
+    auto* sheet = RQWindowController::create<RQNewGroupController>(*this);
+    sheet->setSelectedVideoClips(selectedVideoClips());
+    sheet->setSelectedVideoClipContainer(container);
+    sheet->displayNewGroupSheet();
+}
+
+void MainWindowController::changeDateRecorded()
+{
+    if (selectedVideoClips().empty())
+        return;
+    auto* sheet = new RQDateChangeController(*this);
+    sheet->setVideoClips(selectedVideoClips());
+    sheet->displayOurWindow();
+}
+
+void MainWindowController::importFilesIntoTape(const std::shared_ptr<RQVideoTape>& tape,
+                                               const QStringList& paths)
+{
+    ClipImportController::importFilesIntoTape(*this, tape, paths);
+}
+
+void MainWindowController::importClips()
+{
+    if (!selectedVideoSource())
+        return;
+    const auto tape = selectedVideoSourceOrVideoSourceOfSelectedClipGroup();
+    if (!tape)
+        return;
+    if (!tape->isEditable()) {
+        RQAlert alert{
+            platform::tr("Video tape is locked"),
+            platform::tr("You cannot capture or import into a tape that has been locked. You can unlock "
+                         "it by selecting the tape, displaying the inspector and clicking on 'Tape "
+                         "Locked'."),
+            {platform::tr("OK")},
+            RQAlert::Style::Informational};
+        RQAlertService::shared().beginSheet(alert, mainWindow(), [](int) {});
+        return;
+    }
+    // The controller deletes itself when its run or its refusal is over.
+    auto* importer = RQWindowController::create<ClipImportController>(*this);
+    importer->setVideoSourceForImporting(tape);
+    importer->startImporting();
+}
+
+void MainWindowController::compressClips()
+{
+    const RQVideoClipList clips = selectedVideoClips();
+    const RQVideoClipContainerList containers = selectedVideoClipContainers();
+    if (clips.empty() && containers.empty())
+        return;
+    // The sheet deletes itself when it is done.
+    auto* sheet = new RQClipArchiveController(mainWindow());
+    if (!clips.empty())
+        sheet->setVideoClipsToCompress(clips);
+    else
+        sheet->takeVideoClipsFromClipContainers(containers);
+    // Quitting cancels a run like the Cancel button and waits for its end.
+    auto registration = std::make_shared<RQWorkerRegistry::Registration>();
+    const QPointer<RQClipArchiveController> guarded(sheet);
+    connect(sheet, &RQClipArchiveController::compressionStarted, sheet, [registration, guarded] {
+        *registration = RQWorkerRegistry::shared().add(QStringLiteral("clip compression"), [guarded] {
+            if (guarded)
+                guarded->cancelRun();
+        });
+    });
+    connect(sheet, &RQClipArchiveController::compressionEnded, sheet,
+            [registration] { registration->reset(); });
+    sheet->displayArchiveWindow();
+}
+
+void MainWindowController::newSmartGroup()
+{
+    if (!m_masterCatalog)
+        return;
+    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(*this);
+    sheet->createAndEditNewSmartClipGroup();
+    sheet->displaySheet();
+}
+
+void MainWindowController::editSmartGroup()
+{
+    const auto group = selectedSmartClipGroup();
+    if (!group)
+        return;
+    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(*this);
+    sheet->setSmartClipGroup(group);
+    sheet->displaySheet();
+}
+
+bool MainWindowController::deleteSelectedOutlineItem()
+{
+    return false;
+}
+
+void MainWindowController::deleteOriginalCapturedClips() {}
+
+std::shared_ptr<RQClipSearchMatching> MainWindowController::currentSearchCriteria() const
+{
+    return nullptr;
+}
+
+void MainWindowController::toggleInspector()
+{
+    RQInspectorController::sharedController().toggleInspectorWindowVisibility();
+}
+
+void MainWindowController::debugDumpSelectedClipInfo()
+{
+    if (m_selectedVideoClips.empty()) {
+        RQLogger::appendln(QStringLiteral("No video clips selected"));
+        return;
+    }
+    for (const auto& clip : m_selectedVideoClips)
+        RQLogger::appendln(clip->name());
+}

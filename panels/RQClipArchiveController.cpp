@@ -250,14 +250,11 @@ void RQClipArchiveController::doArchivingOfClips(const RQCompressionSettingPtr&)
     RQLogger::appendln(
         fill(QStringLiteral("Started compressing clips at %@"), {QDateTime::currentDateTime().toString()}));
     RQClipCompressionRun* run = m_run.get();
-    // Quitting cancels the run like the Cancel button and waits for its end.
-    auto registration =
-        RQWorkerRegistry::shared().add(QStringLiteral("clip compression"), [run] { run->cancel(); });
-    m_worker = std::thread([this, run, registration = std::move(registration)]() mutable {
+    emit compressionStarted();
+    m_worker = std::thread([this, run] {
         run->run();
         QMetaObject::invokeMethod(
             this, [this] { cleanUpAfterCompressing(); }, Qt::QueuedConnection);
-        registration.reset();
     });
 }
 

@@ -123,11 +123,11 @@ void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
 void addMediaCommands(QMainWindow* window, MainWindowController& owner)
 {
     auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
-    QAction* importItem = file->addAction(tr("Import..."));
+    QAction* importItem = file->addAction(platform::tr("Import..."));
     importItem->setObjectName(QStringLiteral("importMenuItem"));
     importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     QObject::connect(importItem, &QAction::triggered, &owner, [&owner] { owner.importClips(); });
-    QAction* compressItem = file->addAction(tr("Compress Clips..."));
+    QAction* compressItem = file->addAction(platform::tr("Compress Clips..."));
     compressItem->setObjectName(QStringLiteral("compressMenuItem"));
     QObject::connect(compressItem, &QAction::triggered, &owner, [&owner] { owner.compressClips(); });
     file->addSeparator();

@@ -206,8 +206,6 @@ void MainWindowController::nibDidLoad()
     registerCommand(QStringLiteral("undo:"), m_undoMenuItem);
     registerCommand(QStringLiteral("redo:"), m_redoMenuItem);
     registerCommand(QStringLiteral("addNewGroup:"), m_newGroupMenuItem);
-    registerCommand(QStringLiteral("exportClips:"),
-                    m_window->findChild<QAction*>(QStringLiteral("exportMenuItem")));
     undoManager()->setStateChangedHandler([this] {
         updateUndoMenuItems();
         validateCommands();

@@ -93,13 +93,10 @@ TEST_F(MenusTest, CommandItemsFollowTheOutlineSelectionWithoutAMenuOpening)
     catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
     endPass();
     QAction* newGroup = window->newGroupMenuItem();
-    QAction* exportItem = mainWindow()->findChild<QAction*>(QStringLiteral("exportMenuItem"));
-    ASSERT_NE(exportItem, nullptr);
 
     window->selectItemInOutline(RQOutlineTopLevelItem::tapes());
     endPass();
     EXPECT_FALSE(newGroup->isEnabled()) << "the Tapes row takes no group";
-    EXPECT_FALSE(exportItem->isEnabled()) << "no clip is selected";
 
     window->selectItemInOutline(tape);
     endPass();

@@ -159,6 +159,18 @@ void RQKeywordController::buildAddKeywordWindow()
 
 void RQKeywordController::setupKeywordController()
 {
+    // Loading the keyword tree (and giving its keywords their ids) is no edit of the user's.
+    const auto catalog = m_mainWindowController.masterCatalog();
+    const auto undoManager = catalog ? catalog->undoManager() : nullptr;
+    if (undoManager)
+        undoManager->disableUndoRegistration();
+    setUpKeywordStore();
+    if (undoManager)
+        undoManager->enableUndoRegistration();
+}
+
+void RQKeywordController::setUpKeywordStore()
+{
     auto& center = platform::NotificationCenter::defaultCenter();
     m_keywordHandler =
         RQKeywordHandler::sharedKeywordHandlerForMasterCatalog(m_mainWindowController.masterCatalog());

@@ -90,6 +90,7 @@ public:
     void setupKeywordController();
 
 private:
+    void setUpKeywordStore();
     void buildView();
     void buildAddKeywordWindow();
     void fillSelectionStateDict();

@@ -2,10 +2,10 @@
 
 #include "widgets/RQGradientShading.h"
 
-#include "catalog/support/Prefs.h"
-#include "catalog/files/RQClipFiles.h"
 #include "catalog/display/RQUserDisplayValues.h"
+#include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 
@@ -254,7 +254,8 @@ void RQTitledVideoClipCell::drawDetails(QPainter& painter, const QRectF& frame, 
 
     const QDateTime recorded = clip.dateRecorded();
     painter.drawText(line(valueX, 0), single,
-                     RQUserDisplayValues::longFormatStringForDuration(qint32(clip.durationInSeconds())));
+                     RQUserDisplayValues::longFormatStringForDuration(
+                         RQUserDisplayValues::wholeSeconds(clip.durationInSeconds())));
     painter.drawText(line(valueX, 1), single, clip.timecodeInOutNoFramesString());
     painter.drawText(line(valueX, 2), single,
                      recorded.isValid() ? RQUserDisplayValues::longDateStringForDate(recorded) : QString());

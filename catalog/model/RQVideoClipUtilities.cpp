@@ -1,7 +1,7 @@
 #include "catalog/model/RQVideoClipUtilities.h"
 
-#include "catalog/files/RQClipFiles.h"
 #include "catalog/display/RQUserDisplayValues.h"
+#include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "platform/Workspace.h"
 
@@ -67,12 +67,13 @@ bool RQVideoClipUtilities::allClipsHaveBeenCompressed(const RQVideoClipList& cli
 
 QString RQVideoClipUtilities::totalLengthOfAllClipsString(const RQVideoClipList& clips)
 {
-    float seconds = 0;
+    double seconds = 0;
     for (const auto& clip : clips) {
         if (clip)
             seconds += clip->durationInSeconds();
     }
-    return RQUserDisplayValues::shortFormatStringWithMarkersForDuration(qint32(seconds));
+    return RQUserDisplayValues::shortFormatStringWithMarkersForDuration(
+        RQUserDisplayValues::wholeSeconds(seconds));
 }
 
 QString RQVideoClipUtilities::numberOfCompressedClipsString(const RQVideoClipList& clips)

@@ -46,6 +46,16 @@ QDateTime RQVideoClipUtilities::lastDateRecordedDateInClips(const RQVideoClipLis
     return {};
 }
 
+size_t RQVideoClipUtilities::recordingOrderInsertionIndex(const RQVideoClipList& clips,
+                                                          const RQVideoClip& clip)
+{
+    for (size_t i = clips.size(); i > 0; --i) {
+        if (clip.compareVideoClip(*clips[i - 1]) == 1)
+            return i;
+    }
+    return 0;
+}
+
 int RQVideoClipUtilities::compareDatesRecorded(const QDateTime& mine, const QDateTime& theirs)
 {
     if (!mine.isValid())

@@ -236,16 +236,19 @@ bool RQKeywordHandler::loadDefaultKeywords()
     const QVariant seed = path.isEmpty() ? QVariant() : platform::PropertyList::readFile(path);
     if (seed.metaType() != QMetaType::fromType<QVariantList>())
         return false;
-    m_rootKeywords = RQKeyword::List();
-    const auto undoManager = catalogUndoManager();
+    // Loading is not an edit: nothing of it is undoable, and no undo step
+    // holds this handler (which holds the undo manager) in a cycle.
+    RQKeyword::List roots;
     for (const QVariant& item : seed.toList()) {
         const QVariantMap entry = item.toMap();
         auto root = RQKeyword::create(entry.value(QStringLiteral("keyword")).toString());
-        root->setUndoManager(undoManager);
         for (const QVariant& child : entry.value(QStringLiteral("children")).toList())
             root->addToChildKeywords(RQKeyword::create(child.toString()));
-        addToKeywords(root);
+        roots.push_back(std::move(root));
     }
+    m_rootKeywords = std::move(roots);
+    giveUndoManagerToRoots();
+    saveKeywords();
     return true;
 }
 

@@ -236,19 +236,16 @@ bool RQKeywordHandler::loadDefaultKeywords()
     const QVariant seed = path.isEmpty() ? QVariant() : platform::PropertyList::readFile(path);
     if (seed.metaType() != QMetaType::fromType<QVariantList>())
         return false;
-    // Loading is not an edit: nothing of it is undoable, and no undo step
-    // holds this handler (which holds the undo manager) in a cycle.
-    RQKeyword::List roots;
+    m_rootKeywords = RQKeyword::List();
+    const auto undoManager = catalogUndoManager();
     for (const QVariant& item : seed.toList()) {
         const QVariantMap entry = item.toMap();
         auto root = RQKeyword::create(entry.value(QStringLiteral("keyword")).toString());
+        root->setUndoManager(undoManager);
         for (const QVariant& child : entry.value(QStringLiteral("children")).toList())
             root->addToChildKeywords(RQKeyword::create(child.toString()));
-        roots.push_back(std::move(root));
+        addToKeywords(root);
     }
-    m_rootKeywords = std::move(roots);
-    giveUndoManagerToRoots();
-    saveKeywords();
     return true;
 }
 

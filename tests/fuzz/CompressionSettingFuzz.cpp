@@ -5,6 +5,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     rqfuzz::setUp();
-    RQCompressionSetting::createFromDictionaryPath(rqfuzz::asFile(data, size, "setting.plist"), false);
+    RQCompressionSetting::nonSystemSettingWithPath(rqfuzz::asFile(data, size, "setting.compressSetting"));
     return 0;
 }

@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     put("imovie_project", "project.txt",
         "iMovie 3.0\rTitle: Trip\rClip: Beach\rFile: Beach.dv\rFrames: 100 0 99 0\rClip: Sand\rFile: "
         "Sand.dv\r");
-    put("compression_setting", "setting.plist",
+    put("compression_setting", "setting.compressSetting",
         platform::PropertyList::write(
             QVariantMap{{"name", "Small"}, {"ordering", 1}, {"type", 1}, {"settings", QByteArray("codec")}},
             platform::PropertyList::Format::Xml));

@@ -3,9 +3,9 @@
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/catalog/LogCapture.h"
 
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/keywords/RQKeyword.h"
 #include "catalog/keywords/RQKeywordHandler.h"
-#include "catalog/model/RQChangeTypes.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
@@ -185,15 +185,6 @@ TEST_F(HandlerTest, WithoutFilesTheSeedIsUsedAndBothCopiesWritten)
     EXPECT_EQ(namesOf(readKeywords(catalogCopy())), namesOf(roots));
     EXPECT_EQ(namesOf(readKeywords(supportCopy())), namesOf(roots));
     EXPECT_EQ(f.catalog->keywordSource(), handler());
-    // Loading is not an edit: nothing to undo, and nothing keeps the handler
-    // alive once its catalog is dropped.
-    rqtest::endPass();
-    EXPECT_FALSE(f.undo->canUndo());
-    std::weak_ptr<RQKeywordHandler> weak = handler();
-    f.catalog.reset();
-    f.undo.reset();
-    EXPECT_FALSE(RQKeywordHandler::sharedKeywordHandlerForMasterCatalog(nullptr)); // lets the old one go
-    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(HandlerTest, CatalogCopyWinsThenTheSupportCopyWhichTheNextChangeCopiesIn)

@@ -138,6 +138,8 @@ void MainWindowController::setOutlets(const Outlets& outlets)
     m_newSmartGroupMenuItem = outlets.newSmartGroupMenuItem;
     m_undoMenuItem = outlets.undoMenuItem;
     m_redoMenuItem = outlets.redoMenuItem;
+    if (outlets.zoomMenuItem)
+        connect(outlets.zoomMenuItem, &QAction::triggered, this, &MainWindowController::zoom);
 }
 
 void MainWindowController::nibDidLoad()
@@ -201,8 +203,15 @@ void MainWindowController::nibDidLoad()
             undoManager()->redo();
     });
     // The items and their shortcuts follow the undo state as it changes.
-    undoManager()->setStateChangedHandler([this] { updateUndoMenuItems(); });
+    registerCommand(QStringLiteral("undo:"), m_undoMenuItem);
+    registerCommand(QStringLiteral("redo:"), m_redoMenuItem);
+    registerCommand(QStringLiteral("addNewGroup:"), m_newGroupMenuItem);
+    undoManager()->setStateChangedHandler([this] {
+        updateUndoMenuItems();
+        validateCommands();
+    });
     updateUndoMenuItems();
+    validateCommands();
 }
 
 void MainWindowController::setUpCatalog()

@@ -19,8 +19,8 @@
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/storage/RQMasterCatalog.h"
-#include "panels/inspector/RQInspectorController.h"
 #include "catalog/support/RQStorageProblem.h"
+#include "panels/inspector/RQInspectorController.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "widgets/RQAlertService.h"
@@ -31,14 +31,10 @@
 
 #include <algorithm>
 
+using platform::as;
 using platform::ObjectPtr;
 
 namespace {
-
-template <class T> std::shared_ptr<T> as(const ObjectPtr& item)
-{
-    return std::dynamic_pointer_cast<T>(item);
-}
 
 ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 {

@@ -1,7 +1,7 @@
 #include "catalog/display/RQVideoClipExporting.h"
 
-#include "catalog/files/RQClipFiles.h"
 #include "catalog/display/RQUserDisplayValues.h"
+#include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "platform/Localization.h"

@@ -1,9 +1,9 @@
 // The archive forms of RQVideoClip.
 #include "catalog/model/RQVideoClip.h"
 
+#include "catalog/legacy/RQVideoClipLegacyFields.h"
 #include "catalog/model/RQClipOwner.h"
 #include "catalog/model/RQTimecodeObject.h"
-#include "catalog/legacy/RQVideoClipLegacyFields.h"
 #include "platform/CalendarDate.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"

@@ -262,6 +262,7 @@ void MainWindowController::outlineSelectionDidChange()
     resetSelectedVideoClips();
     chooseAndSetupCurrentClipViewController();
     updateClipViewWithNewClipContainer();
+    validateCommands();
 }
 
 // --- Clip area
@@ -391,6 +392,7 @@ void MainWindowController::setSelectedVideoClips(const RQVideoClipList& clips,
         m_selectedVideoClips = clips;
         platform::NotificationCenter::defaultCenter().post(selectionDidChangeNotification(),
                                                            m_selectionNoticeSender);
+        validateCommands();
     }
     updateInspector();
 }

@@ -4,6 +4,7 @@
 
 #include "app/import/ClipImportController.h"
 #include "app/outline/RQOutline.h"
+#include "app/shell/RQWorkerRegistry.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
@@ -14,12 +15,17 @@
 #include "catalog/search/RQClipSearchMatching.h"
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/support/RQLogger.h"
+#include "panels/RQClipArchiveController.h"
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
 #include "panels/editors/RQSmartGroupEditController.h"
 #include "panels/inspector/RQInspectorController.h"
+#include "platform/Localization.h"
+#include "widgets/RQAlertService.h"
+
 #include "platform/UndoManager.h"
+#include <QPointer>
 
 #include <QAction>
 #include <QMainWindow>
@@ -139,6 +145,56 @@ void MainWindowController::importFilesIntoTape(const std::shared_ptr<RQVideoTape
                                                const QStringList& paths)
 {
     ClipImportController::importFilesIntoTape(*this, tape, paths);
+}
+
+void MainWindowController::importClips()
+{
+    if (!selectedVideoSource())
+        return;
+    const auto tape = selectedVideoSourceOrVideoSourceOfSelectedClipGroup();
+    if (!tape)
+        return;
+    if (!tape->isEditable()) {
+        RQAlert alert{
+            platform::tr("Video tape is locked"),
+            platform::tr("You cannot capture or import into a tape that has been locked. You can unlock "
+                         "it by selecting the tape, displaying the inspector and clicking on 'Tape "
+                         "Locked'."),
+            {platform::tr("OK")},
+            RQAlert::Style::Informational};
+        RQAlertService::shared().beginSheet(alert, mainWindow(), [](int) {});
+        return;
+    }
+    // The controller deletes itself when its run or its refusal is over.
+    auto* importer = RQWindowController::create<ClipImportController>(*this);
+    importer->setVideoSourceForImporting(tape);
+    importer->startImporting();
+}
+
+void MainWindowController::compressClips()
+{
+    const RQVideoClipList clips = selectedVideoClips();
+    const RQVideoClipContainerList containers = selectedVideoClipContainers();
+    if (clips.empty() && containers.empty())
+        return;
+    // The sheet deletes itself when it is done.
+    auto* sheet = new RQClipArchiveController(mainWindow());
+    if (!clips.empty())
+        sheet->setVideoClipsToCompress(clips);
+    else
+        sheet->takeVideoClipsFromClipContainers(containers);
+    // Quitting cancels a run like the Cancel button and waits for its end.
+    auto registration = std::make_shared<RQWorkerRegistry::Registration>();
+    const QPointer<RQClipArchiveController> guarded(sheet);
+    connect(sheet, &RQClipArchiveController::compressionStarted, sheet, [registration, guarded] {
+        *registration = RQWorkerRegistry::shared().add(QStringLiteral("clip compression"), [guarded] {
+            if (guarded)
+                guarded->cancelRun();
+        });
+    });
+    connect(sheet, &RQClipArchiveController::compressionEnded, sheet,
+            [registration] { registration->reset(); });
+    sheet->displayArchiveWindow();
 }
 
 void MainWindowController::newSmartGroup()

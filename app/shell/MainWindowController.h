@@ -147,6 +147,12 @@ public:
     void changeDateRecorded();
     // The smart group editor on a new smart group.
     void newSmartGroup();
+    // Import: the open panel and the import sheet into the selected tape (or
+    // the tape of the selected clip group); a locked tape gets its alert.
+    void importClips();
+    // Compress: the Compress sheet on the selected clips, else on all clips
+    // of the selected containers; nothing without either.
+    void compressClips();
 
     // --- What the outline forwards
     // Files dropped onto a tape: the import sheet imports them into it.

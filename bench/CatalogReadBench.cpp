@@ -2,13 +2,13 @@
 // clips) from disk, as at start-up: every tape archive, the tape groups and
 // the catalog-wide groups. Reports the time per read and the heap the read
 // catalog holds per clip, with and without the text data of its strings.
-#include "catalog/support/Prefs.h"
-#include "catalog/support/RQLogger.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/NotificationQueue.h"
 
 #include <QCoreApplication>

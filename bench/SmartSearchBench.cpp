@@ -1,19 +1,19 @@
 // Filtering 100,000 clips by a search text, and recomputing a smart group of
 // three conditions over the same clips.
-#include "catalog/support/Prefs.h"
+#include "catalog/keywords/RQKeywordHandler.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoSourceGroup.h"
+#include "catalog/model/RQVideoTape.h"
 #include "catalog/search/RQAndCondition.h"
 #include "catalog/search/RQConditionOperator.h"
 #include "catalog/search/RQDateCondition.h"
 #include "catalog/search/RQIntegerCondition.h"
-#include "catalog/keywords/RQKeywordHandler.h"
-#include "catalog/support/RQLogger.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/search/RQSearchCriteria.h"
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/search/RQStringCondition.h"
-#include "catalog/model/RQVideoClip.h"
-#include "catalog/model/RQVideoSourceGroup.h"
-#include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/NotificationQueue.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Saving a tape of 1,000 clips to its archive file and reading it back.
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/KeyedArchiver.h"
 
 #include <QCoreApplication>

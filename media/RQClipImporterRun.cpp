@@ -1,4 +1,5 @@
 #include "catalog/display/RQComparison.h"
+
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
@@ -11,6 +12,7 @@
 #include "media/RQImportedClipValues.h"
 #include "media/RQMediaEnvironment.h"
 #include "media/RQMovieCreationException.h"
+#include "platform/Assert.h"
 #include "platform/FileCreationDate.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
@@ -107,6 +109,8 @@ void RQClipImporter::doActualImportUsingClipDicts(QVariantList clipDicts, bool s
             if (!importClipInfo(run, item.toMap()))
                 break;
         }
+    } catch (const platform::AssertionFailure&) {
+        throw;
     } catch (const std::exception& failure) {
         // Not one of the per-clip problems: the run ends here, keeping what it added.
         RQLogger::appendln(
@@ -261,6 +265,8 @@ void RQClipImporter::finishRun(Run& run)
             tape->sortClipsByClipDate();
         });
         saveTape(run);
+    } catch (const platform::AssertionFailure&) {
+        throw;
     } catch (const std::exception& failure) {
         RQLogger::appendln(
             QStringLiteral("The import could not be finished: %1").arg(QString::fromUtf8(failure.what())));

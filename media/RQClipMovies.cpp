@@ -1,12 +1,12 @@
 #include "media/RQClipMovies.h"
 
-#include "catalog/support/Prefs.h"
 #include "catalog/files/RQClipFileNames.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/files/RQClipImageFiles.h"
 #include "catalog/model/RQMovieDurationReader.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipServices.h"
+#include "catalog/support/Prefs.h"
 #include "media/RQDVMovieInfo.h"
 #include "media/RQMediaEnvironment.h"
 #include "media/RQReferenceMovieWriter.h"

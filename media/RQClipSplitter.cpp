@@ -1,5 +1,9 @@
 #include "media/RQClipSplitter.h"
 
+#include "platform/Assert.h"
+
+#include "catalog/model/RQClipType.h"
+
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQTapeCatalog.h"
 #include "catalog/model/RQVideoClip.h"
@@ -232,6 +236,9 @@ RQVideoClipPtr RQClipSplitter::splitClip(const RQVideoClipPtr& clip, const RQMov
             undo->endUndoGrouping();
             undo->undoNestedGroup();
         }
+        // Rolled back either way; a broken contract still reaches the caller.
+        if (dynamic_cast<const platform::AssertionFailure*>(&error))
+            throw;
         return nullptr;
     }
     if (undo) {
@@ -265,6 +272,6 @@ void RQClipSplitter::_setClipProperties(const RQVideoClipPtr& clip, const RQDVMo
         out = movieInfo.lastFrameTimecodeFromTimecodeTrack();
     if (out && out->hasTimecode())
         clip->setTimecodeOut(out);
-    if (first && first->clipType && clip->clipType() == 0)
+    if (first && first->clipType && clip->clipType() == RQClipType::NotSet)
         clip->setClipType(*first->clipType);
 }

@@ -1,5 +1,7 @@
 #include "media/RQDVFrameParser.h"
 
+#include "catalog/model/RQClipType.h"
+
 namespace RQDVFrameParser {
 
 namespace {
@@ -27,7 +29,7 @@ std::optional<RQDVFrameInfo> frameInfo(Bytes frame, RQDVSystem system, bool movi
         return std::nullopt;
     info.anamorphic = isAnamorphic(frame);
     if (movieForm)
-        info.clipType = system == RQDVSystem::NTSC ? 1 : 2;
+        info.clipType = system == RQDVSystem::NTSC ? RQClipType::NTSC : RQClipType::PAL;
     return info;
 }
 } // namespace
@@ -155,9 +157,9 @@ std::optional<RQDVFrameInfo> captureFrameInfo(Bytes frame, bool isNTSC)
 
 std::optional<RQDVFrameInfo> movieFrameInfo(Bytes frame, int clipType)
 {
-    if (clipType != 1 && clipType != 2)
+    if (clipType != RQClipType::NTSC && clipType != RQClipType::PAL)
         return std::nullopt;
-    const RQDVSystem system = clipType == 1 ? RQDVSystem::NTSC : RQDVSystem::PAL;
+    const RQDVSystem system = clipType == RQClipType::NTSC ? RQDVSystem::NTSC : RQDVSystem::PAL;
     if (qsizetype(frame.size()) != frameSize(system))
         return std::nullopt;
     return frameInfo(frame, system, true);

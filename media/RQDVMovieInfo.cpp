@@ -1,5 +1,6 @@
 #include "media/RQDVMovieInfo.h"
 
+#include "catalog/model/RQClipType.h"
 #include "media/RQDVBreakDetector.h"
 #include "media/RQMediaEnvironment.h"
 #include "platform/Assert.h"
@@ -17,7 +18,7 @@ std::optional<int> clipTypeForSize(qsizetype size)
     const auto system = RQDVFrameParser::systemForFrameSize(size);
     if (!system)
         return std::nullopt;
-    return *system == RQDVSystem::NTSC ? 1 : 2;
+    return *system == RQDVSystem::NTSC ? RQClipType::NTSC : RQClipType::PAL;
 }
 } // namespace
 

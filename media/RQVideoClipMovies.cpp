@@ -2,9 +2,9 @@
 
 #include "media/RQClipMovies.h"
 
-#include "catalog/support/Prefs.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "media/RQDVMovieInfo.h"
 #include "media/RQMediaEnvironment.h"
 #include "media/RQMovieCreationException.h"

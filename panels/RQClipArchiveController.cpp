@@ -27,8 +27,6 @@
 
 #include <memory>
 
-using platform::tr;
-
 namespace {
 QString fill(QString format, const QStringList& values)
 {
@@ -109,7 +107,7 @@ QString RQClipArchiveController::userArchiveInfoString() const
     qint64 bytes = 0;
     for (const RQVideoClipPtr& clip : m_clipsThatNeedCompressing)
         bytes += clip->sizeInBytes();
-    return fill(tr("Found %d clips that need compressing. Total size of all clips is %@"),
+    return fill(platform::tr("Found %d clips that need compressing. Total size of all clips is %@"),
                 {QString::number(m_clipsThatNeedCompressing.size()),
                  RQUserDisplayValues::userReadableStringForSizeInBytes(bytes)});
 }
@@ -117,18 +115,19 @@ QString RQClipArchiveController::userArchiveInfoString() const
 void RQClipArchiveController::displayArchiveWindow()
 {
     if (m_clipsThatNeedCompressing.empty()) {
-        const QString text = m_gotClipsFromClipSelection
-                                 ? tr("All the selected video clip(s) have already been compressed.")
-                                 : tr("All the video clips in the selected video tape(s) have already been "
-                                      "compressed.");
-        RQAlert alert{text, QString(), {tr("OK")}, RQAlert::Style::Informational};
+        const QString text =
+            m_gotClipsFromClipSelection
+                ? platform::tr("All the selected video clip(s) have already been compressed.")
+                : platform::tr("All the video clips in the selected video tape(s) have already been "
+                               "compressed.");
+        RQAlert alert{text, QString(), {platform::tr("OK")}, RQAlert::Style::Informational};
         RQAlertService::shared().beginSheet(alert, m_mainWindow, [this](int) { releaseTopLevelResources(); });
         return;
     }
     QDialog* sheet = archiveWindow();
     m_isCurrentlyCompressing = false;
     m_showingCompressing = false;
-    m_archiveOrCloseButton->setText(tr("Compress"));
+    m_archiveOrCloseButton->setText(platform::tr("Compress"));
     m_archiveOrCloseButton->setEnabled(true);
     m_cancelButton->setEnabled(true);
     m_statusField->clear();
@@ -149,7 +148,7 @@ void RQClipArchiveController::buildSheets()
 {
     m_window = new RQSheetDialog(m_mainWindow, [this] { cancelButtonClicked(); });
     m_window->setObjectName(QStringLiteral("ClipArchiveWindow"));
-    m_window->setWindowTitle(tr("Compress"));
+    m_window->setWindowTitle(platform::tr("Compress"));
     m_infoTF = new QLabel(m_window);
     m_infoTF->setWordWrap(true);
     m_compressionQualityPopUp = new QComboBox(m_window);
@@ -158,12 +157,12 @@ void RQClipArchiveController::buildSheets()
     m_progressIndicator->setRange(0, 100);
     m_helpButton = new QToolButton(m_window);
     m_helpButton->setText(QStringLiteral("?"));
-    m_cancelButton = new QPushButton(tr("Cancel"), m_window);
+    m_cancelButton = new QPushButton(platform::tr("Cancel"), m_window);
     m_cancelButton->setAutoDefault(false);
-    m_archiveOrCloseButton = new QPushButton(tr("Compress"), m_window);
+    m_archiveOrCloseButton = new QPushButton(platform::tr("Compress"), m_window);
     m_archiveOrCloseButton->setDefault(true);
     auto* quality = new QHBoxLayout;
-    quality->addWidget(new QLabel(tr("Compression:"), m_window));
+    quality->addWidget(new QLabel(platform::tr("Compression:"), m_window));
     quality->addWidget(m_compressionQualityPopUp, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_helpButton);
@@ -182,14 +181,14 @@ void RQClipArchiveController::buildSheets()
 
     m_errorsWindow = new RQSheetDialog(m_mainWindow, [this] { closeErrorsWindow(); });
     m_errorsWindow->setObjectName(QStringLiteral("ClipArchiveErrorsWindow"));
-    m_errorsWindow->setWindowTitle(tr("Compression Errors"));
+    m_errorsWindow->setWindowTitle(platform::tr("Compression Errors"));
     m_errorsTextView = new QPlainTextEdit(m_errorsWindow);
     m_errorsTextView->setReadOnly(true);
-    auto* ok = new QPushButton(tr("OK"), m_errorsWindow);
+    auto* ok = new QPushButton(platform::tr("OK"), m_errorsWindow);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &RQClipArchiveController::closeErrorsWindow);
     auto* errorsLayout = new QVBoxLayout(m_errorsWindow);
-    errorsLayout->addWidget(new QLabel(tr("These clips could not be compressed:"), m_errorsWindow));
+    errorsLayout->addWidget(new QLabel(platform::tr("These clips could not be compressed:"), m_errorsWindow));
     errorsLayout->addWidget(m_errorsTextView);
     errorsLayout->addWidget(ok, 0, Qt::AlignRight);
 }
@@ -210,7 +209,7 @@ void RQClipArchiveController::setupCompressionQualityPopup()
 QString RQClipArchiveController::compressingStatusText(const QString& clipName, const QString& tapeName,
                                                        int number, int count)
 {
-    return fill(tr("Compressing %@ on tape '%@' (%d of %d)"),
+    return fill(platform::tr("Compressing %@ on tape '%@' (%d of %d)"),
                 {clipName, tapeName, QString::number(number), QString::number(count)});
 }
 
@@ -236,7 +235,7 @@ void RQClipArchiveController::archiveOrCloseButtonClicked()
     m_archiveOrCloseButton->setEnabled(false);
     m_errorsText.clear();
     m_errorsTextView->clear();
-    updateStatusFieldWithMessage(tr("Compressing.."));
+    updateStatusFieldWithMessage(platform::tr("Compressing.."));
     m_shownPercent = 0;
     m_progressIndicator->setValue(0);
     m_isCurrentlyCompressing = true;
@@ -310,9 +309,9 @@ void RQClipArchiveController::cancelButtonClicked()
     }
     if (m_run)
         m_run->cancel();
-    updateStatusFieldWithMessage(tr("Compressing cancelled"));
+    updateStatusFieldWithMessage(platform::tr("Compressing cancelled"));
     m_progressIndicator->setValue(0);
-    m_archiveOrCloseButton->setText(tr("Close"));
+    m_archiveOrCloseButton->setText(platform::tr("Close"));
     m_archiveOrCloseButton->setEnabled(true);
     m_cancelButton->setEnabled(false);
 }
@@ -328,7 +327,7 @@ void RQClipArchiveController::cleanUpAfterCompressing()
         QStringLiteral("Ended compressing clips at %@ (cancelled: %@)"),
         {QDateTime::currentDateTime().toString(), cancelled ? QStringLiteral("YES") : QStringLiteral("NO")}));
     if (!cancelled)
-        updateStatusFieldWithMessage(tr("Done compressing"));
+        updateStatusFieldWithMessage(platform::tr("Done compressing"));
     m_progressIndicator->setValue(100);
     // The worker's change notices stayed on its thread: announce them here.
     for (const RQVideoClipPtr& clip : m_clipsThatNeedCompressing)

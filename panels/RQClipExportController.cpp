@@ -18,8 +18,6 @@
 
 #include <exception>
 
-using platform::tr;
-
 namespace {
 QString fill(QString format, const QStringList& values)
 {
@@ -54,7 +52,7 @@ QString RQClipExportController::userExportInfoString() const
     qint64 bytes = 0;
     for (const RQVideoClipPtr& clip : m_clipsThatNeedExporting)
         bytes += clip->sizeInBytes();
-    return fill(tr("%d clips will be exported. Total size of all clips before exporting is %@"),
+    return fill(platform::tr("%d clips will be exported. Total size of all clips before exporting is %@"),
                 {QString::number(m_clipsThatNeedExporting.size()),
                  RQUserDisplayValues::userReadableStringForSizeInBytes(bytes)});
 }
@@ -70,7 +68,7 @@ void RQClipExportController::buildSheet()
 {
     m_window = new RQSheetDialog(m_mainWindow, [this] { cancelButtonClicked(); });
     m_window->setObjectName(QStringLiteral("ClipExportWindow"));
-    m_window->setWindowTitle(tr("Export"));
+    m_window->setWindowTitle(platform::tr("Export"));
     m_infoTF = new QLabel(m_window);
     m_infoTF->setWordWrap(true);
     m_statusField = new QLabel(m_window);
@@ -78,9 +76,9 @@ void RQClipExportController::buildSheet()
     m_progressIndicator->setRange(0, 100);
     m_errorsTextView = new QPlainTextEdit(m_window);
     m_errorsTextView->setReadOnly(true);
-    m_cancelButton = new QPushButton(tr("Cancel"), m_window);
+    m_cancelButton = new QPushButton(platform::tr("Cancel"), m_window);
     m_cancelButton->setAutoDefault(false);
-    m_exportOrCloseButton = new QPushButton(tr("Export"), m_window);
+    m_exportOrCloseButton = new QPushButton(platform::tr("Export"), m_window);
     m_exportOrCloseButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -102,7 +100,7 @@ void RQClipExportController::displayExportWindow()
     if (m_clipsThatNeedExporting.empty())
         return;
     QDialog* sheet = exportWindow();
-    m_exportOrCloseButton->setText(tr("Export"));
+    m_exportOrCloseButton->setText(platform::tr("Export"));
     m_cancelButton->setEnabled(true);
     m_statusField->clear();
     m_progressIndicator->setValue(0);
@@ -112,7 +110,7 @@ void RQClipExportController::displayExportWindow()
 
 void RQClipExportController::exportOrCloseButtonClicked()
 {
-    if (m_exportOrCloseButton->text() != tr("Export") || m_started) {
+    if (m_exportOrCloseButton->text() != platform::tr("Export") || m_started) {
         if (!m_isCurrentlyExporting)
             endSheet(1);
         return;
@@ -120,7 +118,7 @@ void RQClipExportController::exportOrCloseButtonClicked()
     m_started = true;
     m_errorsText.clear();
     m_errorsTextView->clear();
-    setStatus(tr("Exporting.."));
+    setStatus(platform::tr("Exporting.."));
     m_exportOrCloseButton->setEnabled(false);
     m_isCurrentlyExporting = true;
     setWasCancelled(false);
@@ -137,7 +135,7 @@ void RQClipExportController::doExportingOfClips()
     const int count = int(m_clipsThatNeedExporting.size());
     for (int i = 0; i < count && !wasCancelled(); ++i) {
         const RQVideoClipPtr clip = m_clipsThatNeedExporting[size_t(i)];
-        const QString text = fill(tr("Exporting %@ (%d of %d)"),
+        const QString text = fill(platform::tr("Exporting %@ (%d of %d)"),
                                   {clip->name(), QString::number(i + 1), QString::number(count)});
         QMetaObject::invokeMethod(
             this, [this, text] { setStatus(text); }, Qt::QueuedConnection);
@@ -180,8 +178,8 @@ void RQClipExportController::cleanUpAfterExporting()
         QStringLiteral("Ended exporting clips at %@ (cancelled: %@)"),
         {QDateTime::currentDateTime().toString(), cancelled ? QStringLiteral("YES") : QStringLiteral("NO")}));
     if (!cancelled)
-        setStatus(tr("Done exporting"));
-    m_exportOrCloseButton->setText(tr("Close"));
+        setStatus(platform::tr("Done exporting"));
+    m_exportOrCloseButton->setText(platform::tr("Close"));
     m_exportOrCloseButton->setEnabled(true);
     m_cancelButton->setEnabled(false);
     emit exportingEnded();
@@ -196,7 +194,7 @@ void RQClipExportController::cancelButtonClicked()
         return;
     }
     setWasCancelled(true);
-    setStatus(tr("Exporting cancelled"));
+    setStatus(platform::tr("Exporting cancelled"));
     m_progressIndicator->setValue(0);
 }
 

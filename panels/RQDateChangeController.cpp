@@ -1,14 +1,16 @@
 #include "panels/RQDateChangeController.h"
 
+#include "platform/Assert.h"
+
 #include "widgets/RQMainWindowAccess.h"
 
-#include "widgets/RQAlertService.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/Prefs.h"
 #include "panels/RQDateChangeTableModel.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQAlertService.h"
 #include "widgets/RQSheetDialog.h"
 #include <QMainWindow>
 
@@ -242,6 +244,9 @@ void RQDateChangeController::updateVideoClipsWithProposedDates()
         // No clip keeps a part of the change, and the user learns that none changed.
         if (undoManager)
             undoManager->undoNestedGroup();
+        // Rolled back either way; a broken contract reaches the caller, not an alert.
+        if (dynamic_cast<const platform::AssertionFailure*>(&error))
+            throw;
         RQAlert alert;
         alert.title = platform::tr("The recording dates could not be changed.");
         alert.message = QString::fromUtf8(error.what());

@@ -4,8 +4,9 @@
 #include "platform/Localization.h"
 
 RQDateChangeTableModel::RQDateChangeTableModel(RQDateChangeController& controller, QObject* parent)
-    : QAbstractTableModel(parent), m_controller(controller),
-      m_keys{QStringLiteral("name"), QStringLiteral("dateRecorded"), RQDateChangeController::proposedDateRecordedKey()},
+    : QAbstractTableModel(parent),
+      m_controller(controller), m_keys{QStringLiteral("name"), QStringLiteral("dateRecorded"),
+                                       RQDateChangeController::proposedDateRecordedKey()},
       m_titles{platform::tr("Clip"), platform::tr("Date Recorded"), platform::tr("New Date Recorded")}
 {
 }

@@ -1,5 +1,7 @@
 #include "platform/BinaryPlistCheck.h"
 
+#include "platform/BinaryPlistFormat.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -91,7 +93,7 @@ bool Scanner::readTrailer()
 // 0x1n, 2^n bytes) that follows the marker.
 bool Scanner::readLength(std::uint64_t* at, unsigned lowNibble, std::uint64_t* length)
 {
-    if (lowNibble != 0xF) {
+    if (lowNibble != bplist::CountFollows) {
         *length = lowNibble;
         return true;
     }
@@ -99,7 +101,7 @@ bool Scanner::readLength(std::uint64_t* at, unsigned lowNibble, std::uint64_t* l
         return fail(QStringLiteral("truncated property list object"));
     const unsigned marker = m_data[*at];
     const unsigned bytes = 1u << (marker & 0xF);
-    if ((marker & 0xF0) != 0x10 || bytes > 8 || !fits(*at + 1, bytes, 1))
+    if (bplist::typeOf(marker) != bplist::IntType || bytes > 8 || !fits(*at + 1, bytes, 1))
         return fail(QStringLiteral("bad property list object length"));
     *length = readBE(*at + 1, bytes);
     *at += 1 + bytes;
@@ -114,33 +116,33 @@ bool Scanner::readObject(std::uint64_t index, Object* object)
     const unsigned marker = m_data[at++];
     const unsigned low = marker & 0xF;
     std::uint64_t length = 0;
-    switch (marker >> 4) {
-    case 0x0: // null, booleans, fill
+    switch (bplist::typeOf(marker)) {
+    case bplist::SimpleType: // null, booleans, fill
         return true;
-    case 0x1: // integer of 2^n bytes
-    case 0x2: // real of 2^n bytes
+    case bplist::IntType:  // integer of 2^n bytes
+    case bplist::RealType: // real of 2^n bytes
         return fits(at, 1u << std::min(low, 4u), 1) ? true : fail(QStringLiteral("truncated number"));
-    case 0x3: // date
+    case bplist::DateType: // date
         return fits(at, 8, 1) ? true : fail(QStringLiteral("truncated date"));
-    case 0x8: // UID of n+1 bytes
+    case bplist::UidType: // UID of n+1 bytes
         return fits(at, low + 1, 1) ? true : fail(QStringLiteral("truncated UID"));
-    case 0x4: // data
-    case 0x5: // ASCII string
-    case 0x6: // UTF-16 string
+    case bplist::DataType:        // data
+    case bplist::AsciiStringType: // ASCII string
+    case bplist::Utf16StringType: // UTF-16 string
         if (!readLength(&at, low, &length))
             return false;
-        return fits(at, length, (marker >> 4) == 0x6 ? 2 : 1)
+        return fits(at, length, bplist::typeOf(marker) == bplist::Utf16StringType ? 2 : 1)
                    ? true
                    : fail(QStringLiteral("truncated property list object"));
-    case 0xA: // array
-    case 0xC: // set
-    case 0xD: // dictionary: keys, then values
+    case bplist::ArrayType: // array
+    case bplist::SetType:   // set
+    case bplist::DictType:  // dictionary: keys, then values
         if (!readLength(&at, low, &length))
             return false;
-        if ((marker >> 4) == 0xD && length > UINT64_MAX / 2)
+        if (bplist::typeOf(marker) == bplist::DictType && length > UINT64_MAX / 2)
             return fail(QStringLiteral("bad property list object length"));
         object->container = true;
-        object->refCount = (marker >> 4) == 0xD ? length * 2 : length;
+        object->refCount = bplist::typeOf(marker) == bplist::DictType ? length * 2 : length;
         object->refsAt = at;
         return fits(at, object->refCount, m_refSize)
                    ? true

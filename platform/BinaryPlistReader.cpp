@@ -1,5 +1,6 @@
 #include "platform/BinaryPlistReader.h"
 
+#include "platform/BinaryPlistFormat.h"
 #include "platform/BinaryPlistView.h"
 #include "platform/PropertyList.h"
 
@@ -50,9 +51,9 @@ bool Reader::parseObject(quint64 index, Object* object, QString* why) const
         return false;
     const BinaryPlistView::Object& header = object->header;
     const unsigned type = header.type();
-    if (type != 0xA && type != 0xC && type != 0xD)
+    if (type != bplist::ArrayType && type != bplist::SetType && type != bplist::DictType)
         return true;
-    const quint64 refs = type == 0xD ? header.count * 2 : header.count;
+    const quint64 refs = type == bplist::DictType ? header.count * 2 : header.count;
     object->children.reserve(refs);
     for (quint64 i = 0; i < refs; ++i) {
         quint64 ref = 0;
@@ -69,22 +70,22 @@ QVariant Reader::decode(const Object& object, const std::vector<QVariant>& value
 {
     const BinaryPlistView::Object& header = object.header;
     switch (header.type()) {
-    case 0x0: {
+    case bplist::SimpleType: {
         bool v = false;
         m_view.boolean(header, &v);
         return v;
     }
-    case 0x1: {
+    case bplist::IntType: {
         qint64 v = 0;
         m_view.integer(header, &v);
         return v;
     }
-    case 0x2: {
+    case bplist::RealType: {
         double v = 0;
         m_view.real(header, &v);
         return v;
     }
-    case 0x3: {
+    case bplist::DateType: {
         double seconds = 0;
         m_view.date(header, &seconds);
         // Far beyond any real recording date, yet safely inside QDateTime's range.
@@ -95,31 +96,31 @@ QVariant Reader::decode(const Object& object, const std::vector<QVariant>& value
         return QDateTime::fromMSecsSinceEpoch(kEpoch2001Ms + qint64(std::llround(seconds * 1000.0)),
                                               QTimeZone::utc());
     }
-    case 0x4: {
+    case bplist::DataType: {
         QByteArray bytes;
         m_view.data(header, &bytes);
         return bytes;
     }
-    case 0x5:
-    case 0x6: {
+    case bplist::AsciiStringType:
+    case bplist::Utf16StringType: {
         QString text;
         m_view.string(header, &text, BinaryPlistView::Ascii::AsLatin1);
         return text;
     }
-    case 0x8: {
+    case bplist::UidType: {
         quint64 v = 0;
         m_view.uid(header, &v);
         return QVariant::fromValue(PropertyListUid{v});
     }
-    case 0xA:
-    case 0xC: {
+    case bplist::ArrayType:
+    case bplist::SetType: {
         QVariantList list;
         list.reserve(qsizetype(object.children.size()));
         for (quint64 child : object.children)
             list.append(values[child]);
         return list;
     }
-    case 0xD: {
+    case bplist::DictType: {
         QVariantMap map;
         for (quint64 i = 0; i < header.count; ++i) {
             const QVariant& key = values[object.children[i]];

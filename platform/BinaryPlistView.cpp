@@ -1,5 +1,7 @@
 #include "platform/BinaryPlistView.h"
 
+#include "platform/BinaryPlistFormat.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -20,12 +22,13 @@ bool fail(QString* why, const char* message)
 bool BinaryPlistView::readCount(quint64* at, unsigned char marker, quint64* count) const
 {
     const unsigned nibble = marker & 0x0F;
-    if (nibble != 0x0F) {
+    if (nibble != bplist::CountFollows) {
         *count = nibble;
         return true;
     }
     quint64 intMarker = 0;
-    if (!readUInt(*at, 1, &intMarker) || (intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3)
+    if (!readUInt(*at, 1, &intMarker) || bplist::typeOf(intMarker) != bplist::IntType ||
+        (intMarker & 0x0F) > 3)
         return false;
     const unsigned width = 1u << (intMarker & 0x0F);
     if (!readUInt(*at + 1, width, count))
@@ -66,44 +69,44 @@ bool BinaryPlistView::object(quint64 index, Object* object, QString* why) const
     quint64 length = 0; // payload bytes
     object->marker = marker;
     object->count = 0;
-    switch (marker >> 4) {
-    case 0x0:
-        if (marker != 0x08 && marker != 0x09)
+    switch (bplist::typeOf(marker)) {
+    case bplist::SimpleType:
+        if (marker != bplist::FalseMarker && marker != bplist::TrueMarker)
             return fail(why, "unsupported simple value");
         break;
-    case 0x1:
+    case bplist::IntType:
         if (low > 4)
             return fail(why, "bad number width");
         length = quint64(1) << low;
         break;
-    case 0x2:
+    case bplist::RealType:
         if (low != 2 && low != 3)
             return fail(why, "bad number width");
         length = quint64(1) << low;
         break;
-    case 0x3:
-        if (marker != 0x33)
+    case bplist::DateType:
+        if (marker != bplist::DateMarker)
             return fail(why, "bad date");
         length = 8;
         break;
-    case 0x4:
-    case 0x5:
-    case 0x6:
+    case bplist::DataType:
+    case bplist::AsciiStringType:
+    case bplist::Utf16StringType:
         if (!readCount(&at, marker, &object->count) || object->count > m_size)
             return fail(why, "bad length");
-        length = (marker >> 4) == 0x6 ? object->count * 2 : object->count;
+        length = bplist::typeOf(marker) == bplist::Utf16StringType ? object->count * 2 : object->count;
         break;
-    case 0x8:
+    case bplist::UidType:
         if (low > 7)
             return fail(why, "reference number too wide");
         length = quint64(low) + 1;
         break;
-    case 0xA:
-    case 0xC:
-    case 0xD: {
+    case bplist::ArrayType:
+    case bplist::SetType:
+    case bplist::DictType: {
         if (!readCount(&at, marker, &object->count) || object->count > m_size)
             return fail(why, "bad container size");
-        const quint64 refs = (marker >> 4) == 0xD ? object->count * 2 : object->count;
+        const quint64 refs = bplist::typeOf(marker) == bplist::DictType ? object->count * 2 : object->count;
         if (refs > m_size / m_refSize)
             return fail(why, "container larger than the file");
         length = refs * m_refSize;
@@ -121,24 +124,24 @@ bool BinaryPlistView::object(quint64 index, Object* object, QString* why) const
 bool BinaryPlistView::reference(const Object& container, quint64 i, quint64* index) const
 {
     const unsigned type = container.type();
-    if (type != 0xA && type != 0xC && type != 0xD)
+    if (type != bplist::ArrayType && type != bplist::SetType && type != bplist::DictType)
         return false;
-    if (i >= (type == 0xD ? container.count * 2 : container.count))
+    if (i >= (type == bplist::DictType ? container.count * 2 : container.count))
         return false;
     return readUInt(container.payload + i * m_refSize, m_refSize, index) && *index < m_objectCount;
 }
 
 bool BinaryPlistView::boolean(const Object& object, bool* value) const
 {
-    if (object.marker != 0x08 && object.marker != 0x09)
+    if (object.marker != bplist::FalseMarker && object.marker != bplist::TrueMarker)
         return false;
-    *value = object.marker == 0x09;
+    *value = object.marker == bplist::TrueMarker;
     return true;
 }
 
 bool BinaryPlistView::integer(const Object& object, qint64* value) const
 {
-    if (object.type() != 0x1)
+    if (object.type() != bplist::IntType)
         return false;
     const unsigned width = 1u << (object.marker & 0x0F);
     quint64 v = 0;
@@ -150,7 +153,7 @@ bool BinaryPlistView::integer(const Object& object, qint64* value) const
 
 bool BinaryPlistView::real(const Object& object, double* value) const
 {
-    if (object.type() != 0x2)
+    if (object.type() != bplist::RealType)
         return false;
     quint64 bits = 0;
     if ((object.marker & 0x0F) == 2) {
@@ -171,7 +174,7 @@ bool BinaryPlistView::real(const Object& object, double* value) const
 bool BinaryPlistView::date(const Object& object, double* seconds) const
 {
     quint64 bits = 0;
-    if (object.marker != 0x33 || !readUInt(object.payload, 8, &bits))
+    if (object.marker != bplist::DateMarker || !readUInt(object.payload, 8, &bits))
         return false;
     std::memcpy(seconds, &bits, sizeof bits);
     return true;
@@ -179,12 +182,13 @@ bool BinaryPlistView::date(const Object& object, double* seconds) const
 
 bool BinaryPlistView::uid(const Object& object, quint64* value) const
 {
-    return object.type() == 0x8 && readUInt(object.payload, (object.marker & 0x0F) + 1u, value);
+    return object.type() == bplist::UidType && readUInt(object.payload, (object.marker & 0x0F) + 1u, value);
 }
 
 bool BinaryPlistView::data(const Object& object, QByteArray* value) const
 {
-    if (object.type() != 0x4 || object.payload > m_size || m_size - object.payload < object.count)
+    if (object.type() != bplist::DataType || object.payload > m_size ||
+        m_size - object.payload < object.count)
         return false;
     *value = QByteArray(reinterpret_cast<const char*>(m_bytes + object.payload), qsizetype(object.count));
     return true;
@@ -193,11 +197,12 @@ bool BinaryPlistView::data(const Object& object, QByteArray* value) const
 bool BinaryPlistView::string(const Object& object, QString* value, Ascii ascii) const
 {
     const unsigned type = object.type();
-    const quint64 bytes = type == 0x6 ? object.count * 2 : object.count;
-    if ((type != 0x5 && type != 0x6) || object.payload > m_size || m_size - object.payload < bytes)
+    const quint64 bytes = type == bplist::Utf16StringType ? object.count * 2 : object.count;
+    if ((type != bplist::AsciiStringType && type != bplist::Utf16StringType) || object.payload > m_size ||
+        m_size - object.payload < bytes)
         return false;
     const unsigned char* p = m_bytes + object.payload;
-    if (type == 0x5) {
+    if (type == bplist::AsciiStringType) {
         const auto* chars = reinterpret_cast<const char*>(p);
         *value = ascii == Ascii::AsUtf8 ? QString::fromUtf8(chars, qsizetype(object.count))
                                         : QString::fromLatin1(chars, qsizetype(object.count));

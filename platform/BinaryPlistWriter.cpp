@@ -1,5 +1,6 @@
 #include "platform/BinaryPlistWriter.h"
 
+#include "platform/BinaryPlistFormat.h"
 #include "platform/BinaryPlistReader.h"
 #include "platform/PropertyList.h"
 
@@ -23,8 +24,8 @@ struct BinaryPlistWriter::Object {
 namespace {
 
 constexpr unsigned char kScalar = 0;
-constexpr unsigned char kArray = 0xA;
-constexpr unsigned char kDictionary = 0xD;
+constexpr unsigned char kArray = bplist::ArrayType;
+constexpr unsigned char kDictionary = bplist::DictType;
 constexpr unsigned char kUnset = 0xFF;
 constexpr BinaryPlistWriter::Ref kEmpty = std::numeric_limits<BinaryPlistWriter::Ref>::max();
 constexpr qint64 kEpoch2001Ms = 978307200LL * 1000;
@@ -72,9 +73,9 @@ char* putMarker(char* out, unsigned char type, quint64 count)
         *out++ = char((type << 4) | count);
         return out;
     }
-    *out++ = char((type << 4) | 0x0F);
+    *out++ = char(bplist::marker(bplist::Type(type), bplist::CountFollows));
     const unsigned width = widthFor(count);
-    *out++ = char(0x10 | log2Width(width));
+    *out++ = char(bplist::marker(bplist::IntType, log2Width(width)));
     return putBigEndian(out, count, width);
 }
 
@@ -150,7 +151,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addScalar(qsizetype start)
 BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value)
 {
     const qsizetype start = qsizetype(m_scalars.size());
-    m_scalars.push_back(value ? char(0x09) : char(0x08));
+    m_scalars.push_back(value ? char(bplist::TrueMarker) : char(bplist::FalseMarker));
     return addScalar(start);
 }
 
@@ -158,7 +159,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(qint64 value)
 {
     const qsizetype start = qsizetype(m_scalars.size());
     const unsigned width = value < 0 ? 8 : widthFor(quint64(value));
-    m_scalars.push_back(char(0x10 | log2Width(width)));
+    m_scalars.push_back(char(bplist::marker(bplist::IntType, log2Width(width))));
     appendBigEndian(m_scalars, quint64(value), width);
     return addScalar(start);
 }
@@ -168,7 +169,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUnsigned(quint64 value)
     if (value <= quint64(std::numeric_limits<qint64>::max()))
         return addInteger(qint64(value));
     const qsizetype start = qsizetype(m_scalars.size());
-    m_scalars.push_back(char(0x14));
+    m_scalars.push_back(char(bplist::marker(bplist::IntType, 4)));
     appendBigEndian(m_scalars, 0, 8);
     appendBigEndian(m_scalars, value, 8);
     return addScalar(start);
@@ -187,18 +188,18 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addDouble(char marker, double value)
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addReal(double value)
 {
-    return addDouble(char(0x23), value);
+    return addDouble(char(bplist::marker(bplist::RealType, 3)), value);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addDate(double seconds)
 {
-    return addDouble(char(0x33), seconds);
+    return addDouble(char(bplist::DateMarker), seconds);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(QByteArrayView bytes)
 {
     const qsizetype start = qsizetype(m_scalars.size());
-    appendMarker(m_scalars, 0x4, quint64(bytes.size()));
+    appendMarker(m_scalars, bplist::DataType, quint64(bytes.size()));
     m_scalars.append(bytes.data(), size_t(bytes.size()));
     return addScalar(start);
 }
@@ -209,7 +210,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(QStringView text)
     bool ascii = true;
     for (QChar c : text)
         ascii = ascii && c.unicode() < 0x80;
-    appendMarker(m_scalars, ascii ? 0x5 : 0x6, quint64(text.size()));
+    appendMarker(m_scalars, ascii ? bplist::AsciiStringType : bplist::Utf16StringType, quint64(text.size()));
     const size_t at = m_scalars.size();
     if (ascii) {
         m_scalars.resize(at + size_t(text.size()));
@@ -229,7 +230,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUid(quint64 value)
 {
     const qsizetype start = qsizetype(m_scalars.size());
     const unsigned width = widthFor(value);
-    m_scalars.push_back(char(0x80 | (width - 1)));
+    m_scalars.push_back(char(bplist::marker(bplist::UidType, width - 1)));
     appendBigEndian(m_scalars, value, width);
     return addScalar(start);
 }
@@ -307,7 +308,7 @@ QByteArray BinaryPlistWriter::finish(Ref top) const
         }
         // A container reserved and never given members stays empty.
         const bool dictionary = o.type == kDictionary;
-        at = putMarker(at, dictionary ? 0xD : 0xA, dictionary ? o.length / 2 : o.length);
+        at = putMarker(at, dictionary ? kDictionary : kArray, dictionary ? o.length / 2 : o.length);
         for (quint64 i = 0; i < o.length; ++i)
             at = putBigEndian(at, m_refs[o.start + i], refSize);
     }

@@ -1,5 +1,7 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/Assert.h"
+
 #include "platform/AtomicFile.h"
 
 #include "platform/BinaryPlistWriter.h"
@@ -679,6 +681,8 @@ QByteArray KeyedArchiver::archive(const std::function<quint64(KeyedArchiver&)>& 
     quint64 rootUid = 0;
     try {
         rootUid = rootRef(archiver);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         // An object's encodeWithCoder refused its own state by throwing.
         P::fail(archiver, QString::fromUtf8(e.what()));

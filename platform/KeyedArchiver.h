@@ -54,7 +54,8 @@ public:
 
     // The same with an array of objects as the root (an NSMutableArray), as
     // files that store a list of objects have it.
-    static QByteArray archivedDataWithRootObjects(const std::vector<ObjectPtr>& roots, QString* error = nullptr);
+    static QByteArray archivedDataWithRootObjects(const std::vector<ObjectPtr>& roots,
+                                                  QString* error = nullptr);
     static bool archiveRootObjectsToFile(const std::vector<ObjectPtr>& roots, const QString& path,
                                          QString* error = nullptr);
 

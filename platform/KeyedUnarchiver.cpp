@@ -1,6 +1,9 @@
 #include "platform/KeyedUnarchiver.h"
 
+#include "platform/Assert.h"
+
 #include "platform/BinaryPlistCheck.h"
+#include "platform/BinaryPlistFormat.h"
 #include "platform/BinaryPlistView.h"
 #include "platform/CalendarDate.h"
 #include "platform/Coding.h"
@@ -297,7 +300,7 @@ P::Decoded P::uid(U& u, quint64 uid)
     quint64 index = 0;
     View::Object item;
     const bool read = s.view.reference(s.objects, uid, &index) && s.view.object(index, &item);
-    if (read && item.type() == 0xD)
+    if (read && item.type() == bplist::DictType)
         return dictionary(u, uid, item);
     QVariant value = read ? scalarOf(s.view, item) : QVariant();
     if (!value.isValid()) {
@@ -339,7 +342,7 @@ const KeyedUnarchiver::State::Class* P::classOf(U& u, quint64 uid, const View::O
     View::Object nameNode;
     QString name;
     if (classUid >= s.count || !s.view.reference(s.objects, classUid, &index) ||
-        !s.view.object(index, &classDict) || classDict.type() != 0xD ||
+        !s.view.object(index, &classDict) || classDict.type() != bplist::DictType ||
         !memberOf(u, classDict, u"$classname", &nameNode) || !s.view.string(nameNode, &name)) {
         u.failWithError(QStringLiteral("object %1 has a bad class reference").arg(uid));
         return nullptr;
@@ -348,7 +351,7 @@ const KeyedUnarchiver::State::Class* P::classOf(U& u, quint64 uid, const View::O
     State::Class info{name, kind, kind == Foundation::None ? factoryFor(name) : KeyedUnarchiver::Factory()};
     View::Object chain;
     if (kind == Foundation::None && !info.factory && memberOf(u, classDict, u"$classes", &chain) &&
-        chain.type() == 0xA) {
+        chain.type() == bplist::ArrayType) {
         // A class this version does not know is made as its nearest known ancestor.
         for (quint64 i = 1; i < chain.count && i < 64 && !info.factory; ++i) {
             quint64 ancestorIndex = 0;
@@ -418,7 +421,7 @@ P::Decoded P::dictionary(U& u, quint64 uid, const View::Object& dict)
 QVariant P::list(U& u, const View::Object& dict)
 {
     View::Object items;
-    if (!memberOf(u, dict, u"NS.objects", &items) || items.type() != 0xA) {
+    if (!memberOf(u, dict, u"NS.objects", &items) || items.type() != bplist::ArrayType) {
         u.failWithError(QStringLiteral("an array without its objects"));
         return {};
     }
@@ -440,7 +443,8 @@ QVariant P::map(U& u, const View::Object& dict)
     View::Object keys;
     View::Object values;
     if (!memberOf(u, dict, u"NS.keys", &keys) || !memberOf(u, dict, u"NS.objects", &values) ||
-        keys.type() != 0xA || values.type() != 0xA || keys.count != values.count) {
+        keys.type() != bplist::ArrayType || values.type() != bplist::ArrayType ||
+        keys.count != values.count) {
         u.failWithError(QStringLiteral("a dictionary without matching keys and objects"));
         return {};
     }
@@ -563,7 +567,7 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
     s.skippedClasses = skippedClasses;
     View& view = s.view;
     View::Object top;
-    if (!view.open(data, &message) || !view.object(view.top(), &top) || top.type() != 0xD)
+    if (!view.open(data, &message) || !view.object(view.top(), &top) || top.type() != bplist::DictType)
         return failed(QStringLiteral("not a keyed archive"));
     s.keyTextOf.assign(view.objectCount(), State::NoEntry);
     View::Object archiver;
@@ -571,9 +575,9 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
         return failed(QStringLiteral("not a keyed archive"));
     View::Object first;
     quint64 firstIndex = 0;
-    if (!P::memberOf(u, top, u"$objects", &s.objects) || s.objects.type() != 0xA || s.objects.count == 0 ||
-        !view.reference(s.objects, 0, &firstIndex) || !view.object(firstIndex, &first) ||
-        !isString(view, first, NullObject))
+    if (!P::memberOf(u, top, u"$objects", &s.objects) || s.objects.type() != bplist::ArrayType ||
+        s.objects.count == 0 || !view.reference(s.objects, 0, &firstIndex) ||
+        !view.object(firstIndex, &first) || !isString(view, first, NullObject))
         return failed(QStringLiteral("the objects are missing"));
     s.count = s.objects.count;
     s.entryOf.assign(s.count, State::NoEntry);
@@ -582,7 +586,7 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
     quint64 rootIndex = 0;
     View::Object rootObject;
     quint64 rootUid = 0;
-    if (!P::memberOf(u, top, u"$top", &topKeys) || topKeys.type() != 0xD ||
+    if (!P::memberOf(u, top, u"$top", &topKeys) || topKeys.type() != bplist::DictType ||
         !P::find(s, topKeys, u"root", 0, &rootRef, &rootIndex) || !view.object(rootIndex, &rootObject) ||
         !view.uid(rootObject, &rootUid))
         return failed(QStringLiteral("there is no root object"));
@@ -590,6 +594,8 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
     P::Decoded root;
     try {
         root = P::uid(u, rootUid);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         // An object's initWithCoder rejected its input by throwing.
         u.failWithError(QString::fromUtf8(e.what()));

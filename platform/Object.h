@@ -17,4 +17,11 @@ public:
 
 using ObjectPtr = std::shared_ptr<Object>;
 
+// The object as a T (a class derived from Object, or an interface such an
+// object implements); null when it is not one or when it is null.
+template <class T> std::shared_ptr<T> as(const ObjectPtr& object)
+{
+    return std::dynamic_pointer_cast<T>(object);
+}
+
 } // namespace platform

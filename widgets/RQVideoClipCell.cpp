@@ -1,7 +1,7 @@
 #include "widgets/RQVideoClipCell.h"
 
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 
 #include <QPainter>
 

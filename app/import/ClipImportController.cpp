@@ -1,5 +1,7 @@
 #include "app/import/ClipImportController.h"
 
+#include "platform/Assert.h"
+
 #include "app/import/ClipImportOpenPanel.h"
 #include "app/import/ClipImportWindow.h"
 #include "app/shell/MainWindowController.h"
@@ -337,6 +339,12 @@ void ClipImportController::doImportingInThread(RQClipImporter& importer)
 {
     try {
         importer.importClips();
+    } catch (const platform::AssertionFailure& failure) {
+        // A broken contract ends the process rather than the run: going on
+        // could write a damaged tape.
+        qCritical().noquote() << QStringLiteral("Import stopped by an assertion failure: %1")
+                                     .arg(QString::fromUtf8(failure.what()));
+        throw;
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("Import stopped: %1").arg(QString::fromUtf8(error.what()));
     }

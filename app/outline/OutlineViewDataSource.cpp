@@ -14,14 +14,10 @@
 
 #include <unordered_set>
 
+using platform::as;
 using platform::ObjectPtr;
 
 namespace {
-
-template <class T> std::shared_ptr<T> as(const ObjectPtr& item)
-{
-    return std::dynamic_pointer_cast<T>(item);
-}
 
 ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 {

@@ -17,16 +17,12 @@
 
 #include <typeinfo>
 
+using platform::as;
 using platform::ObjectPtr;
 using Drag = RQOutlineDropRules::Drag;
 using Target = RQOutlineDropRules::Target;
 
 namespace {
-
-template <class T> std::shared_ptr<T> as(const ObjectPtr& item)
-{
-    return std::dynamic_pointer_cast<T>(item);
-}
 
 bool isTopLevel(const ObjectPtr& item)
 {

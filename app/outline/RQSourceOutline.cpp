@@ -12,14 +12,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+using platform::as;
 using platform::ObjectPtr;
 
 namespace {
-
-template <class T> std::shared_ptr<T> as(const ObjectPtr& item)
-{
-    return std::dynamic_pointer_cast<T>(item);
-}
 
 bool isSmartGroup(const ObjectPtr& item)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/OAGradientOutlineView.h"
 #include "platform/Object.h"
+#include "widgets/OAGradientOutlineView.h"
 
 #include <QMenu>
 

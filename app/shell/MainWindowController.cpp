@@ -162,6 +162,8 @@ void MainWindowController::nibDidLoad()
         try {
             m_masterCatalog->readFromFilesystem();
             m_masterCatalog->registerForWorkspaceNotifications();
+        } catch (const platform::AssertionFailure&) {
+            throw;
         } catch (const std::exception& error) {
             RQLogger::appendln(QStringLiteral("Failed to read the catalog from the filesystem (%1)")
                                    .arg(QString::fromUtf8(error.what())));

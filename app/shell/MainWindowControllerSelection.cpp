@@ -31,14 +31,10 @@
 
 #include <algorithm>
 
+using platform::as;
 using platform::ObjectPtr;
 
 namespace {
-
-template <class T> std::shared_ptr<T> as(const ObjectPtr& item)
-{
-    return std::dynamic_pointer_cast<T>(item);
-}
 
 ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 {

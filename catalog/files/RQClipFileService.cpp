@@ -3,11 +3,11 @@
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/files/RQClipImageFiles.h"
 #include "catalog/files/RQClipMetadataFile.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/files/RQMetadataManager.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipServices.h"
 #include "catalog/model/RQVideoSource.h"
+#include "catalog/storage/RQMasterCatalog.h"
 
 void RQClipFileService::install()
 {

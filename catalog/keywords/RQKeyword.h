@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/model/RQBaseModel.h"
 #include "catalog/keywords/RQClipKeyword.h"
+#include "catalog/model/RQBaseModel.h"
 #include "platform/Coding.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 // The keyword operations of RQVideoClip.
 #include "catalog/model/RQVideoClip.h"
 
-#include "catalog/model/RQChangeTypes.h"
-#include "catalog/model/RQClipCategorization.h"
 #include "catalog/keywords/RQClipKeyword.h"
 #include "catalog/keywords/RQClipKeywordSource.h"
+#include "catalog/model/RQChangeTypes.h"
+#include "catalog/model/RQClipCategorization.h"
 #include "catalog/model/RQClipOwner.h"
 
 #include <algorithm>

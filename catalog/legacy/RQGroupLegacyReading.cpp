@@ -1,12 +1,12 @@
 #include "catalog/legacy/RQGroupLegacyReading.h"
 
-#include "catalog/model/RQClipGroup.h"
 #include "catalog/legacy/RQLegacyArchive.h"
+#include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipReference.h"
 #include "catalog/model/RQVideoSourceGroup.h"
+#include "catalog/search/RQSmartClipGroup.h"
 #include "platform/TypedStreamReader.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "catalog/legacy/RQLegacyArchive.h"
 
-#include "catalog/model/RQTimecode.h"
-#include "catalog/model/RQVideoClip.h"
 #include "catalog/legacy/RQVideoClipLegacyFields.h"
 #include "catalog/legacy/RQVideoSourceLegacyFields.h"
+#include "catalog/model/RQTimecode.h"
+#include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoTape.h"
 #include "platform/TypedStreamObject.h"
 

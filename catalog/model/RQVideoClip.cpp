@@ -4,6 +4,7 @@
 #include "catalog/keywords/RQClipKeywordSource.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipOwner.h"
+#include "catalog/model/RQClipType.h"
 #include "catalog/model/RQVideoClipServices.h"
 #include "catalog/support/ZRStringExtensions.h"
 #include "platform/Localization.h"
@@ -482,9 +483,9 @@ QString RQVideoClip::compressedMovieExtension() const
 
 int RQVideoClip::clipTimebase() const
 {
-    if (m_clipType == 11 || m_clipType == 13)
+    if (m_clipType == RQClipType::Sixty11 || m_clipType == RQClipType::Sixty13)
         return 60;
-    if (m_clipType == 2)
+    if (m_clipType == RQClipType::PAL)
         return 25;
     return 30;
 }

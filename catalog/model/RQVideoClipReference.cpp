@@ -1,8 +1,8 @@
 #include "catalog/model/RQVideoClipReference.h"
 
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"

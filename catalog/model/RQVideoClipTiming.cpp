@@ -2,6 +2,7 @@
 #include "catalog/model/RQVideoClip.h"
 
 #include "catalog/model/RQClipOwner.h"
+#include "catalog/model/RQClipType.h"
 #include "catalog/model/RQVideoClipServices.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ struct Rate {
 
 Rate frameRate(qint32 clipType)
 {
-    return clipType == 1 ? Rate{2997, 100} : Rate{25, 1};
+    return clipType == RQClipType::NTSC ? Rate{2997, 100} : Rate{25, 1};
 }
 
 template <typename T> int compareValues(const T& a, const T& b)

@@ -1,8 +1,8 @@
 #include "catalog/model/RQVideoSourceGroup.h"
 
 #include "catalog/model/RQChangeTypes.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSource.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localization.h"

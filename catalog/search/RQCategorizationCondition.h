@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/search/RQBaseCondition.h"
 #include "catalog/model/RQClipCategorization.h"
+#include "catalog/search/RQBaseCondition.h"
 
 #include <optional>
 

@@ -6,10 +6,10 @@
 #include "catalog/search/RQDateCondition.h"
 #include "catalog/search/RQIntegerCondition.h"
 #include "catalog/search/RQKeywordCondition.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/search/RQMonthCondition.h"
 #include "catalog/search/RQOrCondition.h"
 #include "catalog/search/RQStringCondition.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/TypedStreamReader.h"
 

@@ -1,8 +1,8 @@
 #include "catalog/search/RQDateCondition.h"
 
+#include "catalog/display/RQUserDisplayValues.h"
 #include "catalog/search/RQClipProperty.h"
 #include "catalog/search/RQConditionOperator.h"
-#include "catalog/display/RQUserDisplayValues.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/TypedStreamReader.h"

@@ -1,9 +1,9 @@
 #include "catalog/search/RQKeywordCondition.h"
 
-#include "catalog/search/RQConditionKeyInfo.h"
-#include "catalog/search/RQConditionOperator.h"
 #include "catalog/keywords/RQKeywordHandler.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/search/RQConditionKeyInfo.h"
+#include "catalog/search/RQConditionOperator.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localization.h"

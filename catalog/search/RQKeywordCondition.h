@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/search/RQBaseCondition.h"
 #include "catalog/keywords/RQKeyword.h"
+#include "catalog/search/RQBaseCondition.h"
 
 class RQKeywordHandler;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/search/RQClipSearchMatching.h"
 #include "catalog/model/RQVideoClipContainer.h"
+#include "catalog/search/RQClipSearchMatching.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,6 +8,7 @@
 #include "catalog/files/ZRFileUtilities.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
+#include "catalog/model/RQClipType.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipReference.h"
@@ -349,7 +350,7 @@ RQMasterCatalog::VideoSourceList RQMasterCatalog::tapesWithClipsWithoutClipTypes
     VideoSourceList tapes;
     for (const auto& tape : m_videoSourceCache) {
         const auto clips = tape->allClips();
-        if (!clips.empty() && clips.front()->clipType() == 0)
+        if (!clips.empty() && clips.front()->clipType() == RQClipType::NotSet)
             tapes.push_back(tape);
     }
     return tapes;

@@ -1,12 +1,12 @@
 // The catalog's two group lists: tape groups and catalog-wide groups.
 #include "catalog/storage/RQMasterCatalog.h"
 
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/keywords/RQKeywordHandler.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoSourceGroup.h"
+#include "catalog/search/RQSmartClipGroup.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 

@@ -2,6 +2,8 @@
 // tape folders, and the two group files.
 #include "catalog/storage/RQMasterCatalog.h"
 
+#include "platform/Assert.h"
+
 #include "catalog/files/ZRFileManagerExtensions.h"
 #include "catalog/legacy/RQGroupLegacyReading.h"
 #include "catalog/model/RQChangeTypes.h"
@@ -182,6 +184,8 @@ std::vector<TapeRead> readTapeFolders(const QStringList& folders)
                 continue;
             try {
                 read.tape = RQVideoTape::readFromFolder(dir.path(), &read.legacy, &read.error);
+            } catch (const platform::AssertionFailure&) {
+                throw;
             } catch (const std::exception& e) {
                 read.tape.reset();
                 read.error = QString::fromUtf8(e.what());

@@ -2,11 +2,11 @@
 // volume is mounted.
 #include "catalog/storage/RQMasterCatalog.h"
 
+#include "catalog/files/ZRFileUtilities.h"
 #include "catalog/model/RQChangeTypes.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
-#include "catalog/files/ZRFileUtilities.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/MountMonitor.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"

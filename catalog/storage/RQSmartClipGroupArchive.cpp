@@ -1,9 +1,9 @@
 // The archive forms of RQSmartClipGroup.
 #include "catalog/search/RQSmartClipGroup.h"
 
-#include "catalog/search/RQConditionClasses.h"
-#include "catalog/legacy/RQGroupLegacyReading.h"
 #include "catalog/keywords/RQKeyword.h"
+#include "catalog/legacy/RQGroupLegacyReading.h"
+#include "catalog/search/RQConditionClasses.h"
 #include "catalog/search/RQOrCondition.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"

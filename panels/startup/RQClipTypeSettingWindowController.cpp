@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kTypes[] = {1, 2, 3};
 
-
 } // namespace
 
 QString RQClipTypeSettingWindowController::clipTypeName(int type)

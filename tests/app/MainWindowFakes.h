@@ -2,8 +2,8 @@
 
 #include "app/cliparea/RQClipContainerHolder.h"
 #include "app/cliparea/RQClipViewController.h"
-#include "widgets/RQInspectable.h"
 #include "app/outline/RQOutline.h"
+#include "widgets/RQInspectable.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -3,11 +3,11 @@
 // A catalog with tapes, a tape group, clip groups and catalog-wide groups,
 // shown by an outline view over its data source (no main window).
 #include "app/outline/OutlineViewDataSource.h"
-#include "widgets/RQPrivateDragData.h"
 #include "app/outline/RQVideoSourceOutlineView.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
 #include "tests/catalog/CatalogFixture.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -2,11 +2,11 @@
 
 // A catalog folder built by the test: tapes with clips written to disk, read
 // back by a fresh catalog object as a restart would.
-#include "catalog/support/Prefs.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
 #include "platform/NotificationQueue.h"
 #include "platform/UndoManager.h"
 #include "tests/support/EventLoop.h"

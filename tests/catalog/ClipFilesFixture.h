@@ -4,11 +4,11 @@
 // installed and console lines collected.
 #include "tests/catalog/TapeFakes.h"
 
-#include "catalog/support/Prefs.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/files/RQClipImageFiles.h"
 #include "catalog/model/RQVideoClipServices.h"
+#include "catalog/support/Prefs.h"
 
 #include <QColor>
 #include <QFile>

@@ -2,14 +2,14 @@
 
 // Stand-ins for what a tape calls into: its catalog, the clip-file work, clip
 // groups and search criteria, each recording what it was asked.
+#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQBaseModel.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroupNode.h"
-#include "catalog/search/RQClipSearchMatching.h"
 #include "catalog/model/RQTapeCatalog.h"
-#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/search/RQClipSearchMatching.h"
 #include "platform/NotificationQueue.h"
 #include "platform/UndoManager.h"
 

@@ -1,10 +1,10 @@
 // A clip's movies: its segment of the DV file, thumbnails from its first
 // frame, and reference movies named after it.
 #include "media/RQClipMovies.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClipServices.h"
+#include "catalog/support/Prefs.h"
 #include "platform/FileCreationDate.h"
 #include "tests/catalog/TapeFakes.h"
 #include "tests/support/dv/DVFixture.h"

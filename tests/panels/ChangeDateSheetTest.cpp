@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         PanelsFixture::SetUp();
-        platform::UserDefaults::standardUserDefaults().setString(QStringLiteral("%Y-%m-%d %H:%M"),
-                                                                 QStringLiteral("NSShortTimeDateFormatString"));
+        platform::UserDefaults::standardUserDefaults().setString(
+            QStringLiteral("%Y-%m-%d %H:%M"), QStringLiteral("NSShortTimeDateFormatString"));
         const auto tape = addTape(QStringLiteral("Trip"));
         // Two dated clips and one without a recording date.
         const QDateTime dates[] = {at(3, 9), at(5, 14), QDateTime()};

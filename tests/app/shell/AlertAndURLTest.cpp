@@ -1,7 +1,7 @@
+#include "app/shell/RQWebSite.h"
 #include "widgets/RQAlertService.h"
 #include "widgets/RQMessageBoxAlertService.h"
 #include "widgets/RQURLOpener.h"
-#include "app/shell/RQWebSite.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/shell/MainSplitView.h"
-#include "widgets/RQCollapsibleSplitView.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQCollapsibleSplitView.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "widgets/RQRecordingAlertService.h"
-#include "widgets/RQURLOpener.h"
 #include "app/shell/RQUpdateChecker.h"
 #include "app/shell/RQWebSite.h"
 #include "app/shell/RQWorkerRegistry.h"
 #include "platform/PropertyList.h"
+#include "widgets/RQRecordingAlertService.h"
+#include "widgets/RQURLOpener.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
+#include "catalog/display/RQValueListResource.h"
 #include "catalog/model/RQAnalogDateAccuracy.h"
 #include "catalog/model/RQClipCategorization.h"
-#include "catalog/display/RQValueListResource.h"
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"
 #include "tests/catalog/LogCapture.h"

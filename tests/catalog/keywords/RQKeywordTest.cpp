@@ -3,9 +3,9 @@
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/catalog/LogCapture.h"
 
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/keywords/RQKeyword.h"
 #include "catalog/keywords/RQKeywordHandler.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"

@@ -3,8 +3,8 @@
 #include "tests/catalog/ClipFakes.h"
 #include "tests/catalog/TapeFakes.h"
 
-#include "catalog/model/RQClipCategorization.h"
 #include "catalog/legacy/RQLegacyArchive.h"
+#include "catalog/model/RQClipCategorization.h"
 #include "tests/support/TypedStreamWriter.h"
 
 #include <QFile>

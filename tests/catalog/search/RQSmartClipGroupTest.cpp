@@ -2,13 +2,13 @@
 // pass, searches, older categorization conditions and the group file.
 #include "tests/catalog/CatalogFixture.h"
 
+#include "catalog/keywords/RQKeywordHandler.h"
+#include "catalog/legacy/RQGroupLegacyReading.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/search/RQAndCondition.h"
 #include "catalog/search/RQCategorizationCondition.h"
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/search/RQConditionOperator.h"
-#include "catalog/legacy/RQGroupLegacyReading.h"
 #include "catalog/search/RQKeywordCondition.h"
-#include "catalog/keywords/RQKeywordHandler.h"
 #include "catalog/search/RQOrCondition.h"
 #include "catalog/search/RQSearchCriteria.h"
 #include "catalog/search/RQSmartClipGroup.h"

@@ -1,7 +1,7 @@
-#include "catalog/support/ZRBezierPathExtensions.h"
-#include "catalog/support/ZRDateExtensions.h"
 #include "catalog/files/ZRFileManagerExtensions.h"
 #include "catalog/files/ZRFileUtilities.h"
+#include "catalog/support/ZRBezierPathExtensions.h"
+#include "catalog/support/ZRDateExtensions.h"
 #include "catalog/support/ZRStringExtensions.h"
 
 #include <QDir>

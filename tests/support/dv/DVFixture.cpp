@@ -48,7 +48,6 @@ AVRational frameRate(DVStandard standard)
     return standard == DVStandard::PAL ? AVRational{25, 1} : AVRational{30000, 1001};
 }
 
-
 void paintPicture(AVFrame* picture, int recording)
 {
     const int shift = recording * 40;

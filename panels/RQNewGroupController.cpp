@@ -3,10 +3,10 @@
 #include "app/shell/MainWindowController.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoSource.h"
-#include "panels/RQPanelHelp.h"
-#include "widgets/RQSheetDialog.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQSheetDialog.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -35,7 +35,8 @@ bool buildNewGroupWindow(RQWindowController& owner)
     inside->setChecked(true);
     o.selectGroupAfterCreatingSwitch = new QCheckBox(platform::tr("Select the new group"), sheet);
     o.selectGroupAfterCreatingSwitch->setChecked(true);
-    o.addSelectedClipsToGroupSwitch = new QCheckBox(platform::tr("Add the selected clips to the group"), sheet);
+    o.addSelectedClipsToGroupSwitch =
+        new QCheckBox(platform::tr("Add the selected clips to the group"), sheet);
     o.helpButton = new QToolButton(sheet);
     o.helpButton->setText(QStringLiteral("?"));
     o.helpButton->setToolTip(platform::tr("Help"));
@@ -44,8 +45,10 @@ bool buildNewGroupWindow(RQWindowController& owner)
     o.createButton = new QPushButton(platform::tr("Create"), sheet);
     o.createButton->setDefault(true);
     QObject::connect(o.helpButton, &QToolButton::clicked, &controller, &RQNewGroupController::showHelp);
-    QObject::connect(o.cancelButton, &QPushButton::clicked, &controller, &RQNewGroupController::cancelClicked);
-    QObject::connect(o.createButton, &QPushButton::clicked, &controller, &RQNewGroupController::createClicked);
+    QObject::connect(o.cancelButton, &QPushButton::clicked, &controller,
+                     &RQNewGroupController::cancelClicked);
+    QObject::connect(o.createButton, &QPushButton::clicked, &controller,
+                     &RQNewGroupController::createClicked);
     QObject::connect(sheet, &QDialog::finished, &controller, &RQNewGroupController::newGroupWindowDidEnd);
 
     auto* form = new QFormLayout;
@@ -151,7 +154,7 @@ void RQNewGroupController::cancelClicked()
 
 void RQNewGroupController::showHelp()
 {
-    RQPanelHelp::show(RQPanelHelp::displayNewGroupHelpPage());
+    RQHelp::displayNewGroupHelpPage();
 }
 
 void RQNewGroupController::newGroupWindowDidEnd(int returnCode)

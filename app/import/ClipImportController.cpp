@@ -3,16 +3,17 @@
 #include "app/import/ClipImportOpenPanel.h"
 #include "app/import/ClipImportWindow.h"
 #include "app/shell/MainWindowController.h"
-#include "widgets/RQAlertService.h"
 #include "app/shell/RQAppComponents.h"
 #include "app/shell/RQWorkerRegistry.h"
-#include "catalog/support/Prefs.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "media/RQClipImporter.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 
 #include <QDebug>
 #include <QFile>
@@ -401,8 +402,7 @@ void ClipImportController::closeErrorsWindow()
 
 void ClipImportController::showHelp()
 {
-    if (const auto& help = RQAppComponents::shared().displayImportHelpPage)
-        help();
+    RQHelp::displayImportHelpPage();
 }
 
 void ClipImportController::releaseTopLevelResources()

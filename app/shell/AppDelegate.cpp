@@ -14,6 +14,7 @@
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQURLOpener.h"
 #include "widgets/RQWindowController.h"
 
@@ -387,6 +388,9 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
     inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     windows->addAction(tr("&Log Window"), this, &AppDelegate::logWindow);
 
+    QAction* helpPages = help->addAction(tr("Reelquill &Help"), this, &RQHelp::displayIndexPage);
+    helpPages->setShortcut(QKeySequence::HelpContents);
+    help->addSeparator();
     help->addAction(tr("Reelquill &Web Site"), this, &AppDelegate::gotoFrontWebPage);
     help->addAction(tr("&Support Page"), this, &AppDelegate::gotoSupportWebPage);
     help->addAction(tr("&Download Page"), this, &AppDelegate::gotoDownloadPage);

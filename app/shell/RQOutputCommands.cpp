@@ -8,6 +8,7 @@
 #include "output/export/RQExportSelection.h"
 #include "output/export/RQMainExportController.h"
 #include "output/imovie/iMovieLibraryGeneratorController.h"
+#include "widgets/RQHelp.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ public:
         if (AppDelegate* delegate = AppDelegate::current())
             delegate->setBurningMedia(burning);
     }
+    void displayBurnWindowHelpPage() override { RQHelp::displayBurnWindowHelpPage(); }
 
 private:
     MainWindowController& m_controller;

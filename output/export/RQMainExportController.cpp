@@ -10,6 +10,7 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -103,12 +104,6 @@ int clipCountOf(const RQVideoClipContainerList& containers)
 RQMainExportController::SavePanelRunner RQMainExportController::setSavePanelRunner(SavePanelRunner runner)
 {
     return std::exchange(savePanelRunner(), std::move(runner));
-}
-
-std::function<void()>& RQMainExportController::displayExportHelpPage()
-{
-    static std::function<void()> page;
-    return page;
 }
 
 RQMainExportController::RQMainExportController(std::unique_ptr<RQExportSelection> selection)
@@ -255,8 +250,7 @@ void RQMainExportController::cancel()
 
 void RQMainExportController::showHelp()
 {
-    if (displayExportHelpPage())
-        displayExportHelpPage()();
+    RQHelp::displayExportHelpPage();
 }
 
 void RQMainExportController::endSheet(int returnCode)

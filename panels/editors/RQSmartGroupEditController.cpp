@@ -8,12 +8,12 @@
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/search/RQStringCondition.h"
 #include "catalog/storage/RQMasterCatalog.h"
-#include "panels/RQPanelHelp.h"
-#include "widgets/RQSheetDialog.h"
 #include "panels/editors/MultiConditionView.h"
 #include "panels/editors/RQSingleConditionController.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQSheetDialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -203,7 +203,7 @@ void RQSmartGroupEditController::endSheet(int returnCode)
 
 void RQSmartGroupEditController::showHelp()
 {
-    RQPanelHelp::show(RQPanelHelp::displaySmartGroupEditHelpPage());
+    RQHelp::displaySmartGroupEditHelpPage();
 }
 
 void RQSmartGroupEditController::anyAllPopUpChanged()

@@ -2,18 +2,20 @@
 #include "app/import/ClipImportOpenPanel.h"
 #include "app/shell/MainWindowController.h"
 #include "app/shell/RQAppComponents.h"
-#include "widgets/RQRecordingAlertService.h"
-#include "catalog/support/Prefs.h"
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/files/RQClipFileService.h"
-#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
 #include "platform/NotificationCenter.h"
 #include "tests/app/MainWindowFakes.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/dv/DVFixture.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQHelpWindow.h"
+#include "widgets/RQRecordingAlertService.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,6 +343,20 @@ TEST(ClipImportOpenPanelTest, OpenChoosesASelectedFolderInsteadOfBrowsingIntoIt)
     panel.accept();
     EXPECT_EQ(panel.result(), QDialog::Accepted);
     EXPECT_EQ(panel.selectedFiles(), QStringList{folder});
+}
+
+TEST_F(ClipImportControllerTest, HelpButtonOpensTheImportPage)
+{
+    drop({writeDV("Clip 1.dv")});
+    QPointer<ClipImportController> controller = openController();
+    ASSERT_TRUE(controller);
+    controller->outlets().helpButton->click();
+    RQHelpWindow* help = RQHelp::existingHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("pages/windows/import.html"));
+    delete help;
+    controller->outlets().cancelButton->click();
+    rqtest::endPass();
 }
 
 } // namespace

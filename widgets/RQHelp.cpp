@@ -1,12 +1,11 @@
 #include "widgets/RQHelp.h"
 
+#include "platform/Assert.h"
 #include "widgets/RQHelpWindow.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QPointer>
-
-#include <cassert>
 
 namespace {
 
@@ -36,7 +35,7 @@ const QString& RQHelp::helpBookName()
 {
     static const QString name = [] {
         const QString folder = QStringLiteral(":/help");
-        assert(QFileInfo(folder).isDir() && "Our help book is nil?");
+        RQ_ASSERT(QFileInfo(folder).isDir(), "Our help book is nil?");
         return folder;
     }();
     return name;

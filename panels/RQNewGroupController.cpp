@@ -1,12 +1,14 @@
 #include "panels/RQNewGroupController.h"
 
-#include "app/shell/MainWindowController.h"
+#include "widgets/RQMainWindowAccess.h"
+
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoSource.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "widgets/RQHelp.h"
 #include "widgets/RQSheetDialog.h"
+#include <QMainWindow>
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -79,7 +81,7 @@ platform::ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 
 } // namespace
 
-RQNewGroupController::RQNewGroupController(MainWindowController& mainWindowController)
+RQNewGroupController::RQNewGroupController(RQMainWindowAccess& mainWindowController)
     : m_mainWindowController(mainWindowController)
 {
 }
@@ -91,9 +93,12 @@ RQNewGroupController::~RQNewGroupController()
 
 void RQNewGroupController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildNewGroupWindow);
-    (void)registered;
     RQWindowController::init();
+}
+
+bool RQNewGroupController::buildInterface()
+{
+    return buildNewGroupWindow(*this);
 }
 
 QWidget* RQNewGroupController::mainWindow() const

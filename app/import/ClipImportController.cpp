@@ -3,7 +3,6 @@
 #include "app/import/ClipImportOpenPanel.h"
 #include "app/import/ClipImportWindow.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "app/shell/RQWorkerRegistry.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
@@ -24,9 +23,6 @@
 #include <thread>
 
 namespace {
-
-const bool registered =
-    RQWindowController::registerInterface(QStringLiteral("ClipImportWindow"), buildClipImportWindow);
 
 ClipImportController::OpenPanelRunner& openPanelRunner()
 {
@@ -91,7 +87,6 @@ void ClipImportController::importFilesIntoTape(MainWindowController& mainWindowC
 ClipImportController::ClipImportController(MainWindowController& mainWindowController)
     : m_mainWindowController(&mainWindowController)
 {
-    Q_UNUSED(registered);
 }
 
 ClipImportController::~ClipImportController()
@@ -501,4 +496,9 @@ void ClipImportController::setWasCancelled(bool cancelled)
 {
     std::lock_guard lock(m_cancelFlag->lock);
     m_cancelFlag->wasCancelled = cancelled;
+}
+
+bool ClipImportController::buildInterface()
+{
+    return buildClipImportWindow(*this);
 }

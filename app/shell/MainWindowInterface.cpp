@@ -136,6 +136,12 @@ void addOutputCommands(QMainWindow* window, MainWindowController& owner)
     QAction* burnItem = file->addAction(tr("Burn Disc..."));
     burnItem->setObjectName(QStringLiteral("burnDiscMenuItem"));
     QObject::connect(burnItem, &QAction::triggered, &owner, [&owner] { RQOutputCommands::burnDisc(owner); });
+    file->addSeparator();
+    QAction* printItem = file->addAction(tr("Print..."));
+    printItem->setObjectName(QStringLiteral("printMenuItem"));
+    printItem->setShortcut(QKeySequence::Print);
+    QObject::connect(printItem, &QAction::triggered, &owner,
+                     [&owner] { RQOutputCommands::printSelection(owner); });
 }
 
 } // namespace

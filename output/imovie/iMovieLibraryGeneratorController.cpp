@@ -107,8 +107,6 @@ iMovieLibraryGeneratorController::~iMovieLibraryGeneratorController()
 
 void iMovieLibraryGeneratorController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildLibraryGeneratorWindow);
-    (void)registered;
     RQWindowController::init();
 }
 
@@ -258,4 +256,9 @@ void iMovieLibraryGeneratorController::closeErrorsWindow()
 void iMovieLibraryGeneratorController::showHelp()
 {
     RQHelp::displayEyeMovieExportHelpPage();
+}
+
+bool iMovieLibraryGeneratorController::buildInterface()
+{
+    return buildLibraryGeneratorWindow(*this);
 }

@@ -103,11 +103,9 @@ RQPrintingController::~RQPrintingController()
         m_outlets.previewScrollView->takeWidget();
 }
 
-void RQPrintingController::init()
+bool RQPrintingController::buildInterface()
 {
-    static const bool registered = registerInterface(nibName(), buildPrintWindow);
-    (void)registered;
-    RQWindowController::init();
+    return buildPrintWindow(*this);
 }
 
 void RQPrintingController::windowDidLoad()

@@ -51,7 +51,7 @@ public:
     explicit RQPrintingController(RQVideoClipContainerPtr container);
     ~RQPrintingController() override;
 
-    void init() override;
+    bool buildInterface() override;
     QString nibName() const override { return QStringLiteral("PrintWindow"); }
     bool loadsNibWhenControllerCreated() const override { return true; }
     bool windowIsReleasedWhenClosed() const override { return true; }

@@ -1,3 +1,4 @@
+#include "catalog/model/RQVideoSourceGroup.h"
 #include "output/burning/RQTapeBurningController.h"
 #include "output/printing/RQPrintingController.h"
 #include "panels/RQNewTapeController.h"

@@ -101,7 +101,7 @@ TEST(HelpTest, BackForwardAndContentsButtons)
 
     RQHelp::displayNewTapeHelpPage();
     // A link followed inside the page: from new tape to its sibling new group.
-    window->browser()->setSource(QUrl(QStringLiteral("newgroup.html")));
+    window->browser()->setSource(window->browser()->source().resolved(QUrl(QStringLiteral("newgroup.html"))));
     EXPECT_EQ(window->currentPage(), QStringLiteral("pages/windows/newgroup.html"));
     EXPECT_TRUE(back->isEnabled());
     EXPECT_FALSE(forward->isEnabled());

@@ -198,7 +198,7 @@ TEST_F(SmartGroupEditorTest, AKeyOfTheSameClassKeepsTheConditionAndAnotherClassR
 
 TEST_F(SmartGroupEditorTest, HelpButtonOpensTheSmartGroupPage)
 {
-    RQPanelComponents::newSmartGroup(*mainWindow);
+    mainWindow->newSmartGroup();
     RQSmartGroupEditController* editor = openEditor();
     ASSERT_TRUE(editor);
     editor->outlets().helpButton->click();

@@ -1,11 +1,13 @@
 #include "app/cliparea/RQVideoClipMatrix.h"
 
-#include "widgets/RQTitledVideoClipCell.h"
 #include "app/cliparea/RQVideoClipMatrixDelegate.h"
 #include "catalog/support/Prefs.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/RQTitledVideoClipCell.h"
+#include "widgets/RQVideoClipListModel.h"
 
 #include <QAbstractScrollArea>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -34,6 +36,87 @@ void RQVideoClipMatrix::setPrototype(std::unique_ptr<RQVideoClipCell> prototype)
 {
     if (prototype)
         m_prototype = std::move(prototype);
+}
+
+// --- The clips shown
+
+void RQVideoClipMatrix::setModel(RQVideoClipListModel* model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    delete m_selection;
+    m_selection = nullptr;
+    m_model = model;
+    if (!model)
+        return;
+    m_selection = new QItemSelectionModel(model, this);
+    connect(model, &QAbstractItemModel::modelReset, this, &RQVideoClipMatrix::loadFromModel);
+    connect(
+        model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& from, const QModelIndex& to) { modelRowsChanged(from.row(), to.row()); });
+    loadFromModel();
+}
+
+void RQVideoClipMatrix::loadFromModel()
+{
+    if (!m_model)
+        return;
+    const RQVideoClipList& clips = m_model->clips();
+    deselectAllCellsNoNotification();
+    const int columns = RQClipMatrixLayout::columnsForWidth(visibleWidth(), cellSize().width());
+    renewRows(RQClipMatrixLayout::rowsForCount(int(clips.size()), columns), columns);
+    for (int i = 0; i < cellCount(); ++i)
+        m_cells[size_t(i)]->setVideoClip(size_t(i) < clips.size() ? clips[size_t(i)] : nullptr);
+    sizeToCells();
+    update();
+}
+
+void RQVideoClipMatrix::modelRowsChanged(int first, int last)
+{
+    for (int row = std::max(0, first); row <= last && m_model; ++row) {
+        const int index = cellIndexForVideoClip(m_model->clipAt(row));
+        if (RQVideoClipCell* c = cell(index))
+            c->setVideoClip(c->videoClip()); // takes the new name and thumbnail
+    }
+    update();
+}
+
+void RQVideoClipMatrix::mirrorSelection(int)
+{
+    // Mirrored in one step when read or announced: selecting thousands of
+    // cells one by one stays linear.
+    m_selectionDirty = true;
+}
+
+QItemSelectionModel* RQVideoClipMatrix::selectionModel() const
+{
+    const_cast<RQVideoClipMatrix*>(this)->syncSelectionModel();
+    return m_selection;
+}
+
+void RQVideoClipMatrix::syncSelectionModel()
+{
+    if (!m_selectionDirty || !m_selection || !m_model)
+        return;
+    m_selectionDirty = false;
+    std::vector<int> rows;
+    for (const auto& each : m_cells) {
+        if (each->isHighlighted() && each->videoClip()) {
+            const int row = m_model->rowOf(each->videoClip());
+            if (row >= 0)
+                rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        selection.select(m_model->index(rows[i]), m_model->index(rows[j]));
+        i = j + 1;
+    }
+    m_selection->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 // --- Grid
@@ -67,8 +150,11 @@ void RQVideoClipMatrix::renewRows(int rows, int columns)
     const size_t count = size_t(rows) * size_t(columns);
     if (m_cells.size() > count)
         m_cells.resize(count);
-    while (m_cells.size() < count)
+    while (m_cells.size() < count) {
         m_cells.push_back(m_prototype->copy());
+        if (m_displayType >= 0)
+            m_cells.back()->setDisplayType(m_displayType);
+    }
     m_layout = RQClipMatrixLayout(m_layout.cellSize(), m_layout.spacing(), rows, columns);
     if (m_selectedCell >= cellCount())
         m_selectedCell = -1;
@@ -100,6 +186,7 @@ qreal RQVideoClipMatrix::visibleWidth() const
 
 void RQVideoClipMatrix::setDisplayTypeOfAllCells(int type)
 {
+    m_displayType = type;
     for (auto& each : m_cells)
         each->setDisplayType(type);
 }
@@ -121,9 +208,11 @@ void RQVideoClipMatrix::possiblyResizeMatrixUsingClips(const RQVideoClipList& cl
     sizeToCells();
     if (preserveSelection) {
         // The same cell objects stay; surplus ones are gone and stay unselected.
-        for (auto& each : m_cells) {
-            const bool keep = std::find(remembered.begin(), remembered.end(), each.get()) != remembered.end();
+        for (int i = 0; i < cellCount(); ++i) {
+            RQVideoClipCell* each = m_cells[size_t(i)].get();
+            const bool keep = std::find(remembered.begin(), remembered.end(), each) != remembered.end();
             each->setHighlighted(keep && each->videoClip());
+            mirrorSelection(i);
         }
         delayedSelectionChangedNotification();
     }
@@ -199,6 +288,7 @@ void RQVideoClipMatrix::highlight(int index, bool on)
 {
     if (RQVideoClipCell* c = cell(index)) {
         c->setHighlighted(on);
+        mirrorSelection(index);
         update(m_layout.cellFrame(index).toAlignedRect());
     }
 }
@@ -211,6 +301,11 @@ void RQVideoClipMatrix::selectCellAtRow(int row, int column)
     highlight(index, true);
     m_selectedCell = index;
     delayedSelectionChangedNotification();
+}
+
+void RQVideoClipMatrix::highlightCellNoNotification(int index)
+{
+    highlight(index, true);
 }
 
 void RQVideoClipMatrix::deselectAllCellsNoNotification()
@@ -279,6 +374,7 @@ void RQVideoClipMatrix::delayedSelectionChangedNotification()
 
 void RQVideoClipMatrix::sendSelectionChangeNotification()
 {
+    syncSelectionModel();
     platform::NotificationCenter::defaultCenter().post(selectionDidChangeNotification(), m_noticeSender);
 }
 

@@ -9,16 +9,19 @@
 #include "widgets/RQInspectable.h"
 #include "widgets/RQMainWindowAccess.h"
 
+#include "widgets/PopUpImage.h"
 #include <QAction>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QString>
+
 #include <QToolButton>
 #include <QVariantMap>
 
@@ -124,6 +127,10 @@ public:
     std::vector<std::shared_ptr<RQVideoSource>> tapesWithClipsWithoutClipTypes() const override;
 
     // --- Commands
+    // Zooming stretches the window vertically only: to the screen's available
+    // height, keeping its horizontal position and width; zooming again
+    // restores the frame it had.
+    void zoom();
     // The New Tape sheet.
     void newTape();
     // The New Group sheet; does nothing unless a tape or a tape's clip group is selected.
@@ -152,7 +159,7 @@ public:
     QStackedWidget* clipSwapView() const { return m_clipSwapView; }
     QSplitter* mainSplitView() const { return m_mainSplitView; }
     QSplitter* tapeKeywordSplitView() const { return m_tapeKeywordSplitView; }
-    QToolButton* addPopUpButton() const { return m_addPopUpButton; }
+    PopUpImage* addPopUpButton() const { return m_addPopUpButton; }
     QMenu* addPopUpMenu() const { return m_addPopUpMenu; }
     QAction* newTapeGroupMenuItem() const { return m_newTapeGroupMenuItem; }
     QAction* newTapeMenuItem() const { return m_newTapeMenuItem; }
@@ -177,7 +184,7 @@ public:
         QSplitter* mainSplitView = nullptr;
         QSplitter* tapeKeywordSplitView = nullptr;
         QSlider* imageSizeSlider = nullptr;
-        QToolButton* addPopUpButton = nullptr;
+        PopUpImage* addPopUpButton = nullptr;
         QMenu* addPopUpMenu = nullptr;
         QAction* newTapeGroupMenuItem = nullptr;
         QAction* newTapeMenuItem = nullptr;
@@ -185,6 +192,7 @@ public:
         QAction* newSmartGroupMenuItem = nullptr;
         QAction* undoMenuItem = nullptr;
         QAction* redoMenuItem = nullptr;
+        QAction* zoomMenuItem = nullptr;
     };
     void setOutlets(const Outlets& outlets);
 
@@ -255,7 +263,7 @@ private:
     QPointer<QSplitter> m_mainSplitView;
     QPointer<QSplitter> m_tapeKeywordSplitView;
     QPointer<QSlider> m_imageSizeSlider;
-    QPointer<QToolButton> m_addPopUpButton;
+    QPointer<PopUpImage> m_addPopUpButton;
     QPointer<QMenu> m_addPopUpMenu;
     QPointer<QAction> m_newTapeGroupMenuItem;
     QPointer<QAction> m_newTapeMenuItem;
@@ -281,5 +289,6 @@ private:
     platform::ObjectPtr m_selectionNoticeSender;
     QString m_searchType;
     QString m_searchSubType;
+    QRect m_unzoomedFrame;
     QIcon m_tapeImage, m_tapeLockedImage, m_tapeGroupImage, m_dvdImage, m_groupImage, m_smartGroupImage;
 };

@@ -6,6 +6,7 @@
 #include "platform/Localization.h"
 #include "widgets/RQCollapsibleSplitView.h"
 
+#include "widgets/PopUpImage.h"
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
+
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,6 +59,9 @@ void addStandardMenus(QMenuBar* menuBar, MainWindowController::Outlets& outlets)
     outlets.undoMenuItem->setShortcut(QKeySequence::Undo);
     outlets.redoMenuItem = edit->addAction(platform::tr("Redo"));
     outlets.redoMenuItem->setShortcut(QKeySequence::Redo);
+    auto* windows = menuBar->findChild<QMenu*>(QStringLiteral("windowMenu"));
+    outlets.zoomMenuItem = windows->addAction(platform::tr("Zoom"));
+    outlets.zoomMenuItem->setObjectName(QStringLiteral("zoomMenuItem"));
 }
 
 // Left: the outline's place over the add button. Right: the clip area over the image size slider.
@@ -76,11 +81,11 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     placeLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(outlets.outlinePlace, 1);
     QWidget* addBar = bottomBar(left);
-    outlets.addPopUpButton = new QToolButton(addBar);
+    // The image draws its own arrow; a click, Space or the arrow keys pop the menu.
+    outlets.addPopUpButton =
+        new PopUpImage(QPixmap(QStringLiteral(":/images/addPopUpImage_leo.png")), {}, addBar);
     outlets.addPopUpButton->setToolTip(platform::tr("Add a tape, a group or a smart group"));
-    outlets.addPopUpButton->setAutoRaise(true);
-    // The image draws its own arrow.
-    outlets.addPopUpButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    outlets.addPopUpButton->setCanGetKeyboardFocus(true);
     addBar->layout()->addWidget(outlets.addPopUpButton);
     static_cast<QHBoxLayout*>(addBar->layout())->addStretch();
     leftLayout->addWidget(addBar);

@@ -103,6 +103,11 @@ RQPrintingController::~RQPrintingController()
         m_outlets.previewScrollView->takeWidget();
 }
 
+void RQPrintingController::init()
+{
+    RQWindowController::init();
+}
+
 bool RQPrintingController::buildInterface()
 {
     return buildPrintWindow(*this);

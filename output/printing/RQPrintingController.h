@@ -51,8 +51,9 @@ public:
     explicit RQPrintingController(RQVideoClipContainerPtr container);
     ~RQPrintingController() override;
 
-    bool buildInterface() override;
+    void init() override;
     QString nibName() const override { return QStringLiteral("PrintWindow"); }
+    bool buildInterface() override;
     bool loadsNibWhenControllerCreated() const override { return true; }
     bool windowIsReleasedWhenClosed() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }

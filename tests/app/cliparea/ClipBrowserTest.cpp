@@ -1,15 +1,19 @@
 #include "app/cliparea/MultiVideoClipViewController.h"
 #include "app/cliparea/RQClipAreaServices.h"
-#include "widgets/RQRecordingAlertService.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
-#include "catalog/support/Prefs.h"
+#include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/Prefs.h"
 #include "platform/NotificationQueue.h"
 #include "tests/app/ClipAreaFixture.h"
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/RQRecordingAlertService.h"
+#include "widgets/RQVideoClipListModel.h"
 
+#include <QDir>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,7 +28,12 @@ struct Browser {
     rqtest::FakeHolder holder;
     MultiVideoClipViewController controller;
     std::vector<std::shared_ptr<RQVideoTape>> tapes;
-    ~Browser() { rqtest::endPass(); }
+    ~Browser()
+    {
+        rqtest::endPass();
+        // Tests of one process share their home: later catalogs start without these tapes.
+        QDir(catalog.folder).removeRecursively();
+    }
 
     Browser()
     {
@@ -224,6 +233,61 @@ TEST(ClipBrowser, SwappingOutEmptiesEverySection)
     b.controller.viewWillBeSwappedIn();
     b.select({0, 1});
     EXPECT_EQ(b.sectionNames(), (QStringList{"Tape 1", "Tape 2"}));
+}
+
+} // namespace
+
+namespace {
+
+// The title follows renames of the tape and of the groups above, undo included,
+// and a "%" in a name is shown as it is.
+TEST(ClipBrowser, TitleFollowsRenamesAndShowsNamesAsTheyAre)
+{
+    Browser b;
+    auto group = RQClipGroup::create();
+    group->setName(QStringLiteral("Best"));
+    b.tapes[0]->addToClipContainers(group);
+    group->addVideoClipsToClips({b.tapes[0]->displayClips()[0]});
+    b.holder.containers = {group};
+    b.controller.outlineSelectionHasChanged();
+    rqtest::endPass();
+    EXPECT_EQ(b.section(0)->titleTF()->text(), QStringLiteral("Tape 1 > Best (1 clips - 0 filtered)"));
+
+    b.tapes[0]->setName(QStringLiteral("Trip %2 x"));
+    rqtest::endPass();
+    EXPECT_EQ(b.section(0)->titleTF()->text(), QStringLiteral("Trip %2 x > Best (1 clips - 0 filtered)"));
+    group->setName(QStringLiteral("100% %d %@"));
+    rqtest::endPass();
+    EXPECT_EQ(b.section(0)->titleTF()->text(),
+              QStringLiteral("Trip %2 x > 100% %d %@ (1 clips - 0 filtered)"));
+    b.catalog.undo->undo();
+    rqtest::endPass();
+    EXPECT_EQ(b.section(0)->titleTF()->text(), QStringLiteral("Trip %2 x > Best (1 clips - 0 filtered)"));
+}
+
+} // namespace
+
+namespace {
+
+// The section's clip list model and its selection model: rows are the shown
+// clips, and the selected rows follow the matrix, cleared by a reload.
+TEST(ClipBrowser, TheClipModelAndItsSelectionFollowTheMatrix)
+{
+    Browser b;
+    b.select({1});
+    RQVideoClipListModel* model = b.section(0)->clipModel();
+    EXPECT_EQ(model->clips(), b.tapes[1]->displayClips());
+    b.click(0, 1);
+    b.matrix(0)->setSelectionFrom(1, 3, 3, true);
+    rqtest::endPass();
+    std::vector<int> rows;
+    for (const QModelIndex& index : b.matrix(0)->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(RQVideoClipListModel::clipOf(model->index(2)), b.tapes[1]->displayClips()[2]);
+    b.select({2});
+    EXPECT_TRUE(b.matrix(0)->selectionModel()->selectedRows().empty());
 }
 
 } // namespace

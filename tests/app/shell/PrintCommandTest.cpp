@@ -8,6 +8,7 @@
 #include "output/printing/RQPrintingController.h"
 #include "output/printing/RQTapeInsertPrintView.h"
 #include "output/printing/RQTapeInsertPrintingController.h"
+#include "tests/app/AssembledApplication.h"
 #include "tests/support/EventLoop.h"
 #include "widgets/RQRecordingAlertService.h"
 
@@ -21,12 +22,11 @@ namespace {
 
 // Print from the File menu with one tape selected: the print window shows the
 // tape's insert, follows a rename of one of its clips, and prints to a PDF file.
-TEST(PrintCommandTest, PrintsTheSelectedTapesInsert)
+class PrintCommandTest : public AssembledApplicationTest {};
+
+TEST_F(PrintCommandTest, PrintsTheSelectedTapesInsert)
 {
-    RQClipFileService::install();
-    RQRecordingAlertService::install();
-    auto mainWindow = std::make_unique<MainWindowController>();
-    mainWindow->init();
+    MainWindowController* mainWindow = window;
     const auto catalog = mainWindow->masterCatalog();
     auto tape = RQVideoTape::create();
     catalog->setupNewVideoSource(tape, QStringLiteral("Printed Tape"));
@@ -73,9 +73,6 @@ TEST(PrintCommandTest, PrintsTheSelectedTapesInsert)
     rqtest::endPass();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(controller.isNull());
-
-    mainWindow.reset();
-    RQAlertService::setShared(nullptr);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "app/shell/RQWorkerRegistry.h"
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQNSLogLogger.h"
+#include "panels/RQInfoWindowController.h"
+#include "panels/feedback/ZRFeedbackController.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -288,7 +290,10 @@ void AppDelegate::logWindow()
         m_logWindowController->showWindow();
 }
 
-void AppDelegate::showInfoWindow() {}
+void AppDelegate::showInfoWindow()
+{
+    RQInfoWindowController::showInfoWindow();
+}
 
 void AppDelegate::showPreferences() {}
 
@@ -326,10 +331,11 @@ void AppDelegate::openWebPage(const QUrl& url)
     RQAlertService::shared().runAlert(alert);
 }
 
+// The feedback window opens with or without a mail server: without one, its
+// Send goes by a mail link, and its Mail Settings… sets a server up.
 void AppDelegate::showFeedbackWindow()
 {
-    // Without mail delivery the feedback goes by a mail link.
-    RQURLOpener::openURL(RQWebSite::feedbackMailURL());
+    ZRFeedbackController::displayWindow();
 }
 
 void AppDelegate::checkForNewerVersion()

@@ -2,10 +2,9 @@
 
 #include "widgets/RQWindowController.h"
 
+#include <QLabel>
 #include <QPointer>
-
-class QLabel;
-class QTextBrowser;
+#include <QTextBrowser>
 
 // The about window: the application's name, its version and the credits (the
 // libraries it uses, read from the resources). Interface "AboutWindow"; the

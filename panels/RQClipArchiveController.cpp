@@ -8,6 +8,7 @@
 #include "media/RQCompressionSettingManager.h"
 #include "platform/Localization.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQSheetDialog.h"
 
 #include <QComboBox>
@@ -158,6 +159,7 @@ void RQClipArchiveController::buildSheets()
     m_progressIndicator->setRange(0, 100);
     m_helpButton = new QToolButton(m_window);
     m_helpButton->setText(QStringLiteral("?"));
+    connect(m_helpButton, &QToolButton::clicked, this, &RQHelp::displayCompressHelpPage);
     m_cancelButton = new QPushButton(tr("Cancel"), m_window);
     m_cancelButton->setAutoDefault(false);
     m_archiveOrCloseButton = new QPushButton(tr("Compress"), m_window);

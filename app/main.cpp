@@ -2,6 +2,7 @@
 #include "app/shell/MainWindowController.h"
 #include "app/shell/RQApplicationAssembly.h"
 #include "app/shell/RQSingleInstance.h"
+#include "platform/CrashLog.h"
 #include "platform/Localization.h"
 
 #include <QApplication>
@@ -30,7 +31,10 @@ QStringList filesFromArguments(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    // A crash leaves its backtrace for the feedback window; the console lines go beside it.
+    platform::CrashLog::installCrashHandler();
     QApplication app(argc, argv);
+    platform::CrashLog::installConsoleCopy();
     QApplication::setApplicationName(QStringLiteral("Reelquill"));
     QApplication::setApplicationVersion(QStringLiteral(REELQUILL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("reelquill"));

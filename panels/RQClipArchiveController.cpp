@@ -8,6 +8,7 @@
 #include "media/RQCompressionSettingManager.h"
 #include "platform/Localization.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQSheetDialog.h"
 
 #include <QComboBox>
@@ -157,6 +158,7 @@ void RQClipArchiveController::buildSheets()
     m_progressIndicator->setRange(0, 100);
     m_helpButton = new QToolButton(m_window);
     m_helpButton->setText(QStringLiteral("?"));
+    connect(m_helpButton, &QToolButton::clicked, this, &RQHelp::displayCompressHelpPage);
     m_cancelButton = new QPushButton(platform::tr("Cancel"), m_window);
     m_cancelButton->setAutoDefault(false);
     m_archiveOrCloseButton = new QPushButton(platform::tr("Compress"), m_window);

@@ -4,10 +4,10 @@
 
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoSource.h"
-#include "panels/RQPanelHelp.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQSheetDialog.h"
 #include <QMainWindow>
 
@@ -160,7 +160,7 @@ void RQNewGroupController::cancelClicked()
 
 void RQNewGroupController::showHelp()
 {
-    RQPanelHelp::show(RQPanelHelp::displayNewGroupHelpPage());
+    RQHelp::displayNewGroupHelpPage();
 }
 
 void RQNewGroupController::newGroupWindowDidEnd(int returnCode)

@@ -5,11 +5,11 @@
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/storage/RQMasterCatalog.h"
-#include "panels/RQPanelHelp.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQSheetDialog.h"
 #include <QMainWindow>
 
@@ -150,7 +150,7 @@ void RQNewTapeController::cancelButtonClicked()
 
 void RQNewTapeController::showHelp()
 {
-    RQPanelHelp::show(RQPanelHelp::displayNewTapeHelpPage());
+    RQHelp::displayNewTapeHelpPage();
 }
 
 void RQNewTapeController::newTapeWindowDidEnd(int returnCode)

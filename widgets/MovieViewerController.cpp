@@ -8,6 +8,7 @@
 #include "media/RQClipSplitter.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQMovieView.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ bool buildMovieViewerWindow(RQWindowController& owner)
     column->addWidget(c.movieView, 1);
     column->addLayout(row);
     QObject::connect(c.setClipImageButton, &QPushButton::clicked, &c, &MovieViewerController::setClipImage);
+    QObject::connect(c.helpButton, &QToolButton::clicked, &c, &RQHelp::displayMovieViewerHelpPage);
     QObject::connect(c.splitAtFrontButton, &QPushButton::clicked, &c, &MovieViewerController::splitAtFront);
     QObject::connect(c.sizePopUp, &QComboBox::activated, &c,
                      [&c](int index) { c.sizeChanged(c.sizePopUp->itemData(index).toInt()); });

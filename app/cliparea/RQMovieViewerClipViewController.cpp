@@ -15,6 +15,7 @@
 #include "platform/Localization.h"
 #include "widgets/PopUpImage.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQMovieView.h"
 
 #include <QEvent>
@@ -144,10 +145,7 @@ void RQMovieViewerClipViewController::_initializeUI()
     connect(m_splitAtFrontButton, &QPushButton::clicked, this,
             &RQMovieViewerClipViewController::splitAtFront);
     connect(m_closeButton, &QPushButton::clicked, this, &RQMovieViewerClipViewController::closeViewer);
-    connect(m_helpButton, &QToolButton::clicked, this, [this] {
-        if (showHelp)
-            showHelp();
-    });
+    connect(m_helpButton, &QToolButton::clicked, this, &RQHelp::displayMovieViewerHelpPage);
     m_movieKindTF->clear();
     _setButtonsEnabledOrDisabled();
 }

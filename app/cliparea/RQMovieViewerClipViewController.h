@@ -98,10 +98,11 @@ public:
     QToolButton* nextButton() const { return m_nextButton; }
     QMenu* actionPopUpMenu() const { return m_actionPopUpMenu; }
 
-    // Where Close returns (the main window's closeMovieViewerAndSelectClips)
-    // and the help button's page; the main window sets them.
+    QToolButton* helpButton() const { return m_helpButton; }
+
+    // Where Close returns (the main window's closeMovieViewerAndSelectClips);
+    // the main window sets it.
     std::function<void(const RQVideoClipList&, const RQVideoClipContainerPtr&)> closeHandler;
-    std::function<void()> showHelp;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,10 +11,10 @@
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQLogger.h"
 #include "media/RQClipImporter.h"
-#include "panels/RQPanelHelp.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 
 #include <QDebug>
 #include <QDir>
@@ -394,7 +394,7 @@ void ClipImportController::closeErrorsWindow()
 
 void ClipImportController::showHelp()
 {
-    RQPanelHelp::show(RQPanelHelp::displayImportHelpPage());
+    RQHelp::displayImportHelpPage();
 }
 
 void ClipImportController::releaseTopLevelResources()

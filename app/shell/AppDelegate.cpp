@@ -10,6 +10,8 @@
 #include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQNSLogLogger.h"
+#include "panels/RQInfoWindowController.h"
+#include "panels/feedback/ZRFeedbackController.h"
 #include "panels/preferences/RQPreferencesController.h"
 #include "panels/startup/InitialSetupController.h"
 #include "panels/startup/RQClipTypeSettingWindowController.h"
@@ -19,6 +21,7 @@
 #include "widgets/RQAlertService.h"
 #include "widgets/RQCaptureWindowState.h"
 #include "widgets/RQClipTypeSetting.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQInitialSetup.h"
 #include "widgets/RQMainWindowAccess.h"
 #include "widgets/RQURLOpener.h"
@@ -304,7 +307,10 @@ void AppDelegate::logWindow()
         m_logWindowController->showWindow();
 }
 
-void AppDelegate::showInfoWindow() {}
+void AppDelegate::showInfoWindow()
+{
+    RQInfoWindowController::showInfoWindow();
+}
 
 void AppDelegate::showPreferences()
 {
@@ -345,10 +351,11 @@ void AppDelegate::openWebPage(const QUrl& url)
     RQAlertService::shared().runAlert(alert);
 }
 
+// The feedback window opens with or without a mail server: without one, its
+// Send goes by a mail link, and its Mail Settings… sets a server up.
 void AppDelegate::showFeedbackWindow()
 {
-    // Without mail delivery the feedback goes by a mail link.
-    RQURLOpener::openURL(RQWebSite::feedbackMailURL());
+    ZRFeedbackController::displayWindow();
 }
 
 void AppDelegate::checkForNewerVersion()
@@ -444,6 +451,9 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
     inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     windows->addAction(platform::tr("&Log Window"), this, &AppDelegate::logWindow);
 
+    QAction* helpPages = help->addAction(platform::tr("Reelquill &Help"), this, &RQHelp::displayIndexPage);
+    helpPages->setShortcut(QKeySequence::HelpContents);
+    help->addSeparator();
     help->addAction(platform::tr("Reelquill &Web Site"), this, &AppDelegate::gotoFrontWebPage);
     help->addAction(platform::tr("&Support Page"), this, &AppDelegate::gotoSupportWebPage);
     help->addAction(platform::tr("&Download Page"), this, &AppDelegate::gotoDownloadPage);

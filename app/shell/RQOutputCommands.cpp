@@ -9,6 +9,7 @@
 #include "output/export/RQMainExportController.h"
 #include "output/imovie/iMovieLibraryGeneratorController.h"
 #include "output/printing/RQPrintingController.h"
+#include "widgets/RQHelp.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ public:
         if (AppDelegate* delegate = AppDelegate::current())
             delegate->setBurningMedia(burning);
     }
+    void displayBurnWindowHelpPage() override { RQHelp::displayBurnWindowHelpPage(); }
 
 private:
     MainWindowController& m_controller;

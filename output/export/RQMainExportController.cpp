@@ -10,6 +10,7 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -102,12 +103,6 @@ int clipCountOf(const RQVideoClipContainerList& containers)
 RQMainExportController::SavePanelRunner RQMainExportController::setSavePanelRunner(SavePanelRunner runner)
 {
     return std::exchange(savePanelRunner(), std::move(runner));
-}
-
-std::function<void()>& RQMainExportController::displayExportHelpPage()
-{
-    static std::function<void()> page;
-    return page;
 }
 
 RQMainExportController::RQMainExportController(std::unique_ptr<RQExportSelection> selection)
@@ -257,8 +252,7 @@ void RQMainExportController::cancel()
 
 void RQMainExportController::showHelp()
 {
-    if (displayExportHelpPage())
-        displayExportHelpPage()();
+    RQHelp::displayExportHelpPage();
 }
 
 void RQMainExportController::endSheet(int returnCode)

@@ -43,8 +43,6 @@ public:
         std::function<std::optional<QString>(QWidget* parent, const QString& suggestedName)>;
     // Replaces the panel (null: the file dialog again); returns the previous one.
     static SavePanelRunner setSavePanelRunner(SavePanelRunner runner);
-    // The help page of the sheet; empty (the button does nothing) until set.
-    static std::function<void()>& displayExportHelpPage();
 
     struct Outlets {
         QTabWidget* tabView = nullptr;

@@ -8,6 +8,7 @@
 #include "output/imovie/iMovieTapeTableModel.h"
 #include "platform/MountMonitor.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,12 +76,6 @@ iMovieLibraryGeneratorController::libraryGeneratorController(const std::shared_p
         if (auto* open = qobject_cast<iMovieLibraryGeneratorController*>(delegateOfWindow(window)))
             return open;
     return create<iMovieLibraryGeneratorController>(catalog, std::move(mounts));
-}
-
-std::function<void()>& iMovieLibraryGeneratorController::displayEyeMovieExportHelpPage()
-{
-    static std::function<void()> page;
-    return page;
 }
 
 iMovieLibraryGeneratorController::iMovieLibraryGeneratorController(
@@ -260,8 +255,7 @@ void iMovieLibraryGeneratorController::closeErrorsWindow()
 
 void iMovieLibraryGeneratorController::showHelp()
 {
-    if (displayEyeMovieExportHelpPage())
-        displayEyeMovieExportHelpPage()();
+    RQHelp::displayEyeMovieExportHelpPage();
 }
 
 bool iMovieLibraryGeneratorController::buildInterface()

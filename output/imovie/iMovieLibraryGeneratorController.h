@@ -52,7 +52,6 @@ public:
     static iMovieLibraryGeneratorController*
     libraryGeneratorController(const std::shared_ptr<RQMasterCatalog>& catalog,
                                std::shared_ptr<platform::MountMonitor> mounts = nullptr);
-    static std::function<void()>& displayEyeMovieExportHelpPage();
 
     iMovieLibraryGeneratorController(const std::shared_ptr<RQMasterCatalog>& catalog,
                                      std::shared_ptr<platform::MountMonitor> mounts);

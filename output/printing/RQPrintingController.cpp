@@ -5,6 +5,7 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQHelp.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -78,12 +79,6 @@ bool buildPrintWindow(RQWindowController& owner)
 void RQPrintingController::setPrintDialogRunner(PrintDialogRunner runner)
 {
     printDialogRunner() = std::move(runner);
-}
-
-std::function<void()>& RQPrintingController::displayPrintWindowHelpPage()
-{
-    static std::function<void()> page;
-    return page;
 }
 
 RQPrintingController* RQPrintingController::createForContainer(const RQVideoClipContainerPtr& container)
@@ -199,6 +194,5 @@ void RQPrintingController::cancel()
 
 void RQPrintingController::showHelp()
 {
-    if (const auto& page = displayPrintWindowHelpPage())
-        page();
+    RQHelp::displayPrintWindowHelpPage();
 }

@@ -44,8 +44,6 @@ public:
     // Asks for the printer before printing; false cancels. Tests replace it.
     using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* window)>;
     static void setPrintDialogRunner(PrintDialogRunner runner);
-    // The help page of the window; nothing when unset.
-    static std::function<void()>& displayPrintWindowHelpPage();
 
     // Null without a container.
     static RQPrintingController* createForContainer(const RQVideoClipContainerPtr& container);

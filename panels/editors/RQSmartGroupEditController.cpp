@@ -9,11 +9,11 @@
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/search/RQStringCondition.h"
 #include "catalog/storage/RQMasterCatalog.h"
-#include "panels/RQPanelHelp.h"
 #include "panels/editors/MultiConditionView.h"
 #include "panels/editors/RQSingleConditionController.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "widgets/RQHelp.h"
 #include "widgets/RQSheetDialog.h"
 #include <QMainWindow>
 
@@ -198,7 +198,7 @@ void RQSmartGroupEditController::endSheet(int returnCode)
 
 void RQSmartGroupEditController::showHelp()
 {
-    RQPanelHelp::show(RQPanelHelp::displaySmartGroupEditHelpPage());
+    RQHelp::displaySmartGroupEditHelpPage();
 }
 
 void RQSmartGroupEditController::anyAllPopUpChanged()

@@ -3,6 +3,8 @@
 #include "panels/RQNewGroupController.h"
 #include "platform/Assert.h"
 #include "tests/panels/PanelsFixture.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQHelpWindow.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -128,6 +130,18 @@ TEST_F(NewGroupSheetTest, CancelCreatesNothingAndMissingContainerIsAnAssertionFa
                   "The selected video clip container must be set before we can display the new group sheet");
     }
     delete controller;
+}
+
+TEST_F(NewGroupSheetTest, HelpButtonOpensTheNewGroupPage)
+{
+    RQNewGroupController* controller = openSheet(tape, {});
+    controller->outlets().helpButton->click();
+    RQHelpWindow* help = RQHelp::existingHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("pages/windows/newgroup.html"));
+    delete help;
+    controller->outlets().cancelButton->click();
+    endSheetPass();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "platform/Assert.h"
 #include "platform/UserDefaults.h"
 #include "tests/panels/PanelsFixture.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQHelpWindow.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -134,6 +136,19 @@ TEST_F(NewTapeSheetTest, ATapeOfARemovableVolumeGroupGoesToTheUngroupedTapes)
     ASSERT_TRUE(tape);
     EXPECT_EQ(tape->videoSourceGroup(), catalog->ungroupedVideoSourceGroup());
     EXPECT_FALSE(volumeGroup->containsVideoSource(tape));
+}
+
+TEST_F(NewTapeSheetTest, HelpButtonOpensTheNewTapePage)
+{
+    RQNewTapeController* controller = openSheet();
+    ASSERT_TRUE(controller);
+    controller->outlets().helpButton->click();
+    RQHelpWindow* help = RQHelp::existingHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("pages/windows/newtape.html"));
+    delete help;
+    controller->outlets().cancelButton->click();
+    endSheetPass();
 }
 
 } // namespace

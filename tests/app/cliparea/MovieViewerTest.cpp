@@ -20,6 +20,8 @@
 #include "tests/app/TestMainWindowController.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/dv/NumberedMovie.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQHelpWindow.h"
 #include "widgets/RQMovieView.h"
 #include "widgets/RQRecordingAlertService.h"
 
@@ -246,6 +248,17 @@ TEST_F(MovieViewerInWindow, ThumbnailFromTheShownFrameAndCopyingFromThePreviousC
     viewer->takeValueFromPreviousClip(Viewer::CopyNameAndDescription);
     EXPECT_EQ(clip->name(), QStringLiteral("Clip 0"));
     EXPECT_EQ(clip->clipDescription(), QStringLiteral("Sunny"));
+}
+
+TEST_F(MovieViewerInWindow, HelpButtonOpensTheMovieViewerPage)
+{
+    Viewer* viewer = openWithReturn(0);
+    ASSERT_NE(viewer, nullptr);
+    viewer->helpButton()->click();
+    RQHelpWindow* help = RQHelp::existingHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("pages/windows/movieviewer.html"));
+    delete help;
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "tests/app/TestMainWindowController.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/dv/DVFixture.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQHelpWindow.h"
 #include "widgets/RQRecordingAlertService.h"
 
 #include <QDir>
@@ -343,6 +345,20 @@ TEST(ClipImportOpenPanelTest, OpenChoosesASelectedFolderInsteadOfBrowsingIntoIt)
     panel.accept();
     EXPECT_EQ(panel.result(), QDialog::Accepted);
     EXPECT_EQ(panel.selectedFiles(), QStringList{folder});
+}
+
+TEST_F(ClipImportControllerTest, HelpButtonOpensTheImportPage)
+{
+    drop({writeDV("Clip 1.dv")});
+    QPointer<ClipImportController> controller = openController();
+    ASSERT_TRUE(controller);
+    controller->outlets().helpButton->click();
+    RQHelpWindow* help = RQHelp::existingHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("pages/windows/import.html"));
+    delete help;
+    controller->outlets().cancelButton->click();
+    rqtest::endPass();
 }
 
 } // namespace

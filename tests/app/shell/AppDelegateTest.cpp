@@ -310,7 +310,7 @@ TEST_F(AppDelegateTest, OpeningClipMetadataFiles)
     }
 }
 
-TEST_F(AppDelegateTest, MenuCommandsOpenTheSiteWithinAppAndFallBackToMail)
+TEST_F(AppDelegateTest, MenuCommandsOpenTheSiteWithinApp)
 {
     QList<QUrl> opened;
     const auto previous = RQURLOpener::setHandler([&](const QUrl& url) {
@@ -321,17 +321,13 @@ TEST_F(AppDelegateTest, MenuCommandsOpenTheSiteWithinAppAndFallBackToMail)
     delegate->gotoFrontWebPage();
     delegate->gotoDownloadPage();
     delegate->gotoSupportWebPage();
-    delegate->showFeedbackWindow();
     RQURLOpener::setHandler(previous);
 
-    ASSERT_EQ(opened.size(), 4);
+    ASSERT_EQ(opened.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(opened[i].query(), QStringLiteral("within_app=yes")) << opened[i].toString().toStdString();
     EXPECT_TRUE(opened[1].path().endsWith(QStringLiteral("download.html")));
     EXPECT_TRUE(opened[2].path().endsWith(QStringLiteral("support.html")));
-    EXPECT_EQ(opened[3].scheme(), QStringLiteral("mailto"));
-    EXPECT_TRUE(
-        opened[3].toString(QUrl::FullyEncoded).contains("Reelquill%20Suggestion%20or%20Bug%20Report"));
 }
 
 TEST_F(AppDelegateTest, UpdateCheckByHandFromTheMenu)

@@ -12,6 +12,8 @@
 #include "platform/UserDefaults.h"
 #include "tests/output/OutputFixture.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQHelpWindow.h"
 #include "widgets/RQRecordingAlertService.h"
 
 #include <QDialog>
@@ -139,6 +141,19 @@ TEST_F(ExportFromMainWindowTest, AFailureIsShownAsAFailure)
     EXPECT_NE(sheet->outlets().exportCountTF->text(), "Export complete");
     EXPECT_TRUE(sheet->sheet()->isVisible());
     sheet->cancel();
+}
+
+TEST_F(ExportFromMainWindowTest, HelpButtonOpensTheExportPage)
+{
+    RQMainExportController* sheet = openFromMenu();
+    ASSERT_TRUE(sheet);
+    sheet->outlets().helpButton->click();
+    RQHelpWindow* help = RQHelp::existingHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("pages/windows/exporting.html"));
+    delete help;
+    sheet->outlets().cancelButton->click();
+    rqtest::endPass();
 }
 
 } // namespace

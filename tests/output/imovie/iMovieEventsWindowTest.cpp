@@ -9,6 +9,8 @@
 #include "platform/MountMonitor.h"
 #include "tests/output/imovie/iMovieFixture.h"
 #include "tests/support/dv/DVFixture.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQHelpWindow.h"
 #include "widgets/RQRecordingAlertService.h"
 
 #include <QAction>
@@ -276,6 +278,19 @@ TEST_F(iMovieEventsWindowTest, FailuresAreShownAfterTheRun)
     EXPECT_FALSE(controller->generator().hasProgressListener(progress.data()));
     controller->closeErrorsWindow();
     EXPECT_FALSE(controller->errorsWindow()->isVisible());
+}
+
+TEST_F(iMovieEventsWindowTest, HelpButtonOpensTheEventsPage)
+{
+    iMovieLibraryGeneratorController* controller = openFromMenu();
+    ASSERT_TRUE(controller);
+    controller->outlets().helpButton->click();
+    RQHelpWindow* help = RQHelp::existingHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("pages/imovie08.html"));
+    delete help;
+    controller->window()->close();
+    rqtest::endPass();
 }
 
 } // namespace

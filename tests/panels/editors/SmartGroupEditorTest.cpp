@@ -7,6 +7,8 @@
 #include "platform/CalendarDate.h"
 #include "platform/UndoManager.h"
 #include "tests/panels/PanelsFixture.h"
+#include "widgets/RQHelp.h"
+#include "widgets/RQHelpWindow.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -192,6 +194,20 @@ TEST_F(SmartGroupEditorTest, AKeyOfTheSameClassKeepsTheConditionAndAnotherClassR
     EXPECT_EQ(row->outlets().entryTypeTabView->currentIndex(), RQSingleConditionController::DateTab);
     editor->outlets().cancelButton->click();
     endSheetPass();
+}
+
+TEST_F(SmartGroupEditorTest, HelpButtonOpensTheSmartGroupPage)
+{
+    mainWindow->newSmartGroup();
+    RQSmartGroupEditController* editor = openEditor();
+    ASSERT_TRUE(editor);
+    editor->outlets().helpButton->click();
+    RQHelpWindow* help = RQHelp::existingHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("pages/windows/smartgroup.html"));
+    delete help;
+    editor->outlets().cancelButton->click();
+    rqtest::endPass();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
+#include "panels/capture/CaptureController.h"
 #include "panels/inspector/RQInspectorController.h"
 
 void RQPanelComponents::install()
@@ -15,6 +16,9 @@ void RQPanelComponents::install()
     components.newTape = &RQPanelComponents::newTape;
     components.newGroup = &RQPanelComponents::newGroup;
     components.changeDateRecorded = &RQPanelComponents::changeDateRecorded;
+    components.existingCaptureWindow = []() -> RQCaptureWindowState* {
+        return CaptureController::existingSharedCaptureController();
+    };
     components.existingSharedInspector = []() -> RQInspector* {
         return RQInspectorController::existingSharedController();
     };

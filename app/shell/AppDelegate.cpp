@@ -1,21 +1,21 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/MainWindowController.h"
-#include "widgets/RQAlertService.h"
 #include "app/shell/RQAppComponents.h"
 #include "app/shell/RQBuildInfo.h"
 #include "app/shell/RQLogWindowController.h"
 #include "app/shell/RQMainWindowHost.h"
-#include "widgets/RQURLOpener.h"
 #include "app/shell/RQUpdateChecker.h"
 #include "app/shell/RQWebSite.h"
-#include "widgets/RQWindowController.h"
 #include "app/shell/RQWorkerRegistry.h"
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQNSLogLogger.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQURLOpener.h"
+#include "widgets/RQWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,17 +168,18 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
         consoleLine(QStringLiteral("is importing or playing: %1").arg(busy ? u"YES" : u"NO"));
         if (busy)
             return TerminateReply::TerminateCancel;
-        if (capture->didCaptureClips()) {
-            RQAlert alert;
-            alert.title = tr("There are unsaved captured clips");
-            alert.message =
-                tr("If you would like to save the video clips you captured then click 'Cancel' and "
-                   "save before quitting.");
-            alert.buttons = {tr("Cancel"), tr("Quit Anyways")};
-            if (RQAlertService::shared().runAlert(alert) != RQAlertService::AlternateButton) {
-                capture->showWindowAndMakeKey();
-                return TerminateReply::TerminateCancel;
-            }
+    }
+    // Captured clips wait in the window until it closes; a hidden window's
+    // clips would be lost without a word, so they are asked about as well.
+    if (capture && capture->didCaptureClips()) {
+        RQAlert alert;
+        alert.title = tr("There are unsaved captured clips");
+        alert.message = tr("If you would like to save the video clips you captured then click 'Cancel' and "
+                           "save before quitting.");
+        alert.buttons = {tr("Cancel"), tr("Quit Anyways")};
+        if (RQAlertService::shared().runAlert(alert) != RQAlertService::AlternateButton) {
+            capture->showWindowAndMakeKey();
+            return TerminateReply::TerminateCancel;
         }
     }
     return TerminateReply::TerminateNow;

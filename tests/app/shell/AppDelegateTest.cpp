@@ -1,14 +1,14 @@
 #include "app/shell/AppDelegate.h"
-#include "widgets/RQURLOpener.h"
 #include "app/shell/RQUpdateChecker.h"
 #include "app/shell/RQWebSite.h"
 #include "app/shell/RQWorkerRegistry.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/Prefs.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "tests/app/AppDelegateFakes.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/RQURLOpener.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -214,8 +214,13 @@ TEST_F(AppDelegateTest, TerminationRules)
     const Case cases[] = {
         {"nothing running", false, false, false, false, false, -1, Reply::TerminateNow, nullptr, false},
         {"burning", true, true, true, true, true, -1, Reply::TerminateCancel, nullptr, false},
-        {"hidden capture window with clips", false, true, false, true, true, -1, Reply::TerminateNow, nullptr,
-         false},
+        // A hidden window is not asked whether it plays, but its waiting clips are asked about.
+        {"hidden capture window with clips, cancel", false, true, false, true, true, 0,
+         Reply::TerminateCancel, nullptr, true},
+        {"hidden capture window with clips, quit anyways", false, true, false, true, true, 1,
+         Reply::TerminateNow, nullptr, false},
+        {"hidden capture window without clips", false, true, false, true, false, -1, Reply::TerminateNow,
+         nullptr, false},
         {"capturing", false, true, true, true, true, -1, Reply::TerminateCancel,
          "is importing or playing: YES", false},
         {"idle, no clips", false, true, true, false, false, -1, Reply::TerminateNow,

@@ -133,6 +133,41 @@ private:
     QXmlStreamReader m_xml;
 };
 
+bool isForbiddenInXml(qulonglong c)
+{
+    return (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE ||
+           c == 0xFFFF || c > 0x10FFFF;
+}
+
+// Older writers let control characters through, raw or as character
+// references, and a strict XML reader refuses the whole file for one of
+// them: they are dropped, so the rest of the file can be read.
+QByteArray withoutForbiddenCharacters(const QByteArray& xml)
+{
+    QByteArray clean;
+    clean.reserve(xml.size());
+    for (int i = 0; i < xml.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(xml[i]);
+        if (byte < 0x20 && isForbiddenInXml(byte))
+            continue;
+        if (byte == '&' && i + 2 < xml.size() && xml[i + 1] == '#') {
+            const int end = xml.indexOf(';', i + 2);
+            if (end > i + 2 && end - i <= 12) {
+                const bool hex = xml[i + 2] == 'x';
+                bool ok = false;
+                const qulonglong c =
+                    xml.mid(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2)).toULongLong(&ok, hex ? 16 : 10);
+                if (ok && isForbiddenInXml(c)) {
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        clean.append(char(byte));
+    }
+    return clean;
+}
+
 } // namespace
 
 std::optional<QVariantMap> ClipPropertyListReader::readDictionary(const QString& path)
@@ -151,7 +186,7 @@ std::optional<QVariantMap> ClipPropertyListReader::readDictionary(const QString&
 
 std::optional<QVariantMap> ClipPropertyListReader::parseDictionary(const QByteArray& xml)
 {
-    const std::optional<QVariant> root = Parser(xml).parseDocument();
+    const std::optional<QVariant> root = Parser(withoutForbiddenCharacters(xml)).parseDocument();
     if (!root || root->userType() != QMetaType::QVariantMap)
         return std::nullopt;
     return root->toMap();

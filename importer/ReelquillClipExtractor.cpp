@@ -66,15 +66,15 @@ std::optional<QDateTime> recordingDate(double seconds)
 
 void addMetaData(const QVariantMap& clip, ExtractionResult* result)
 {
-    if (const auto tape = stringValue(clip, QStringLiteral("videoTapeName")); tape && !tape->isEmpty())
+    // A text that is present is reported even when empty: an empty tape
+    // name, clip name or keyword text is what the clip holds.
+    if (const auto tape = stringValue(clip, QStringLiteral("videoTapeName")))
         result->add(Property::Album, *tape);
-    if (const auto name = stringValue(clip, QStringLiteral("name")); name && !name->isEmpty())
+    if (const auto name = stringValue(clip, QStringLiteral("name")))
         result->add(Property::Title, *name);
     if (const auto keywords = stringValue(clip, QStringLiteral("keywords"))) {
-        for (const QString& keyword : keywords->split(QStringLiteral(", "))) {
-            if (!keyword.isEmpty())
-                result->add(Property::Keywords, keyword);
-        }
+        for (const QString& keyword : keywords->split(QStringLiteral(", ")))
+            result->add(Property::Keywords, keyword);
     }
     if (const auto description = stringValue(clip, QStringLiteral("description"));
         description && !description->isEmpty())
@@ -93,7 +93,7 @@ void addMetaData(const QVariantMap& clip, ExtractionResult* result)
 void addDisplayName(const QVariantMap& clip, ExtractionResult* result)
 {
     const auto name = stringValue(clip, QStringLiteral("name"));
-    if (!name || name->isEmpty())
+    if (!name)
         return;
     if (const auto tape = stringValue(clip, QStringLiteral("videoTapeName")))
         result->append(QStringLiteral("%1 (%2)-RQ").arg(*name, *tape));

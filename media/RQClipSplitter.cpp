@@ -4,12 +4,16 @@
 #include "catalog/model/RQTapeCatalog.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
+#include "media/RQClipMovies.h"
 #include "media/RQDVMovieInfo.h"
 #include "media/RQMediaEnvironment.h"
-#include "media/RQClipMovies.h"
 #include "media/RQVideoClipMovies.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <climits>
 #include <stdexcept>
@@ -41,18 +45,41 @@ qint64 leadingIntegerValue(const QString& text)
     return std::clamp<qint64>(value, INT_MIN, INT_MAX);
 }
 
-// The old clip's preview shows the whole former clip: it is deleted at quit
-// time. Undo takes it off the list again, redo puts it back.
-void markPreviewForRemoval(const std::shared_ptr<RQTapeCatalog>& catalog, const QString& path,
-                           const RQVideoClipPtr& clip, bool mark)
+// A free name beside the preview for the copy that waits for deletion.
+QString setAsidePath(const QString& preview)
 {
-    if (mark)
-        catalog->addToFilesToRemoveWhenQuitting(path);
-    else
-        catalog->removeFromFilesToRemoveWhenQuitting(path);
+    const QFileInfo info(preview);
+    for (int n = 1; n < 1000; ++n) {
+        const QString path = info.dir().filePath(QStringLiteral(".%1.split-%2").arg(info.fileName()).arg(n));
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return path;
+    }
+    return {};
+}
+
+// The old clip's preview shows the whole former clip: it is moved aside at
+// once, so the clip no longer plays or counts it, and the set-aside file is
+// deleted at quit time. Undo moves it back and takes it off the list, redo
+// sets it aside again.
+void setPreviewAside(const std::shared_ptr<RQTapeCatalog>& catalog, const QString& preview,
+                     const QString& aside, const RQVideoClipPtr& clip, bool setAside)
+{
+    const QString from = setAside ? preview : aside;
+    const QString to = setAside ? aside : preview;
+    if (!QFileInfo::exists(to) && QFile::rename(from, to)) {
+        if (setAside)
+            catalog->addToFilesToRemoveWhenQuitting(aside);
+        else
+            catalog->removeFromFilesToRemoveWhenQuitting(aside);
+        if (const auto tape = std::dynamic_pointer_cast<RQVideoSource>(clip->videoSource()))
+            tape->noteNumberOfCompressedClipsChanged();
+    } else {
+        RQMediaEnvironment::console(QStringLiteral("Could not move the preview %1 to %2").arg(from, to));
+    }
     if (const auto undo = clip->undoManager())
-        undo->registerUndo(
-            clip, [catalog, path, clip, mark] { markPreviewForRemoval(catalog, path, clip, !mark); });
+        undo->registerUndo(clip, [catalog, preview, aside, clip, setAside] {
+            setPreviewAside(catalog, preview, aside, clip, !setAside);
+        });
 }
 
 RQDVMovieInfo movieInfoOf(const RQVideoClip& clip)
@@ -194,8 +221,9 @@ RQVideoClipPtr RQClipSplitter::splitClip(const RQVideoClipPtr& clip, const RQMov
         newClip->setClipImage(newInfo.firstFrameImage());
         clip->setClipImage(info.firstFrameImage());
         if (hadPreview && !previewPath.isEmpty()) {
-            if (const auto catalog = tape->masterCatalog())
-                markPreviewForRemoval(catalog, previewPath, clip, true);
+            const QString aside = setAsidePath(previewPath);
+            if (const auto catalog = tape->masterCatalog(); catalog && !aside.isEmpty())
+                setPreviewAside(catalog, previewPath, aside, clip, true);
         }
     } catch (const std::exception& error) {
         RQMediaEnvironment::console(QStringLiteral("Splitting the clip %1 failed: %2")

@@ -117,11 +117,12 @@ std::optional<Reference> referenceFor(const QString& target, const QString& movi
     while (common < from.size() && common < to.size() - 1 && from[common] == to[common])
         ++common;
     const QStringList down = to.mid(common);
-    // Readers take ':' for a folder separator and refuse ".." below the common folder.
-    const QString joined = down.join(QLatin1Char('/'));
-    if (joined.contains(QLatin1Char(':')) || joined.contains(QLatin1String(".."))) {
-        setError(error,
-                 QStringLiteral("'%1' cannot be referred to: its name holds ':' or '..'").arg(targetPath));
+    // A folder named ".." would lead a reader out of the common folder, and
+    // readers take ':' in the stored path for a folder separator, so such a
+    // path cannot be stored; dots inside a name ("My..Videos") are fine.
+    if (targetPath.contains(QLatin1Char(':')) || down.contains(QStringLiteral(".."))) {
+        setError(error, QStringLiteral("'%1' cannot be referred to: its path holds ':' or a folder '..'")
+                            .arg(targetPath));
         return std::nullopt;
     }
     Reference reference;

@@ -4,7 +4,7 @@
 #include "catalog/support/Prefs.h"
 #include "catalog/model/RQVideoClip.h"
 #include "panels/RQDateChangeTableModel.h"
-#include "panels/RQSheetDialog.h"
+#include "widgets/RQSheetDialog.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"

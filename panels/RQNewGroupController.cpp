@@ -4,7 +4,7 @@
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoSource.h"
 #include "panels/RQPanelHelp.h"
-#include "panels/RQSheetDialog.h"
+#include "widgets/RQSheetDialog.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 

@@ -5,7 +5,7 @@
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
 #include "panels/RQPanelHelp.h"
-#include "panels/RQSheetDialog.h"
+#include "widgets/RQSheetDialog.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"

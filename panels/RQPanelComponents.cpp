@@ -8,6 +8,7 @@
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
 #include "panels/capture/CaptureController.h"
+#include "panels/editors/RQSmartGroupEditController.h"
 #include "panels/inspector/RQInspectorController.h"
 
 void RQPanelComponents::install()
@@ -19,6 +20,7 @@ void RQPanelComponents::install()
     components.existingCaptureWindow = []() -> RQCaptureWindowState* {
         return CaptureController::existingSharedCaptureController();
     };
+    components.editSmartGroup = &RQPanelComponents::editSmartGroup;
     components.existingSharedInspector = []() -> RQInspector* {
         return RQInspectorController::existingSharedController();
     };
@@ -66,4 +68,23 @@ void RQPanelComponents::changeDateRecorded(MainWindowController& controller)
     auto* sheet = new RQDateChangeController(controller);
     sheet->setVideoClips(controller.selectedVideoClips());
     sheet->displayOurWindow();
+}
+
+void RQPanelComponents::newSmartGroup(MainWindowController& controller)
+{
+    if (!controller.masterCatalog())
+        return;
+    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(controller);
+    sheet->createAndEditNewSmartClipGroup();
+    sheet->displaySheet();
+}
+
+void RQPanelComponents::editSmartGroup(MainWindowController& controller)
+{
+    const auto group = controller.selectedSmartClipGroup();
+    if (!group)
+        return;
+    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(controller);
+    sheet->setSmartClipGroup(group);
+    sheet->displaySheet();
 }

@@ -12,4 +12,7 @@ struct RQPanelComponents {
     static void newGroup(MainWindowController& controller);
     // Does nothing without selected clips.
     static void changeDateRecorded(MainWindowController& controller);
+    // The smart group editor on a new smart group, or on the selected one.
+    static void newSmartGroup(MainWindowController& controller);
+    static void editSmartGroup(MainWindowController& controller);
 };

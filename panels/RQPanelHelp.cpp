@@ -11,3 +11,9 @@ std::function<void()>& RQPanelHelp::displayNewGroupHelpPage()
     static std::function<void()> page;
     return page;
 }
+
+std::function<void()>& RQPanelHelp::displaySmartGroupEditHelpPage()
+{
+    static std::function<void()> page;
+    return page;
+}

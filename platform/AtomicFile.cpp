@@ -12,7 +12,10 @@ bool AtomicFile::write(const QString& path, const QByteArray& data, QString* err
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    // QSaveFile keeps small writes in its buffer, and its commit() does not
+    // report a failure of the last flush: flush here, so a full disk fails
+    // the write instead of leaving an empty file in place of the old one.
+    if (file.write(data) != data.size() || !file.flush()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

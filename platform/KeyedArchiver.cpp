@@ -1,5 +1,7 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/AtomicFile.h"
+
 #include "platform/BinaryPlistWriter.h"
 #include "platform/CalendarDate.h"
 #include "platform/Coding.h"
@@ -8,11 +10,10 @@
 #include "platform/TimeZoneNames.h"
 
 #include <QHash>
-#include <QSaveFile>
 
+#include <deque>
 #include <exception>
 #include <limits>
-#include <deque>
 #include <unordered_map>
 
 namespace platform {
@@ -364,10 +365,13 @@ quint64 P::timeZoneRef(KeyedArchiver& a, const QString& name)
     if (data.isEmpty()) {
         uid = dictionary(a, {{ClassKey, State::uid(classUid)}, {NameKey, State::uid(nameUid)}});
     } else {
+        // The zone's data is an object of its own, referenced like every
+        // other data value: keyed unarchivers refuse it inline.
         s.datas.push_back(data);
+        const quint64 dataUid = s.add({Value::Bytes, 0, s.datas.size() - 1, 0});
         uid = dictionary(a, {{ClassKey, State::uid(classUid)},
                              {NameKey, State::uid(nameUid)},
-                             {DataKey, {Value::Bytes, 0, s.datas.size() - 1, 0}}});
+                             {DataKey, State::uid(dataUid)}});
     }
     s.timeZoneUids.insert(name, uid);
     return uid;
@@ -702,10 +706,10 @@ bool KeyedArchiver::writeArchive(const QByteArray& data, const QString& path, QS
 {
     if (data.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    QString reason;
+    if (!AtomicFile::write(path, data, &reason)) {
         if (error)
-            *error = QStringLiteral("Could not write '%1': %2").arg(path, file.errorString());
+            *error = QStringLiteral("Could not write '%1': %2").arg(path, reason);
         return false;
     }
     return true;

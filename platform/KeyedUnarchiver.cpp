@@ -119,6 +119,7 @@ struct KeyedUnarchiver::State {
     int depth = 0;
     QString error;
     std::optional<QByteArray> systemZoneId;
+    QStringList* skippedClasses = nullptr; // set: unknown classes read as null
 
     Entry* entry(quint64 uid) { return entryOf[uid] == NoEntry ? nullptr : &entries[entryOf[uid]]; }
     Entry& setEntry(quint64 uid, Entry value)
@@ -345,6 +346,19 @@ const KeyedUnarchiver::State::Class* P::classOf(U& u, quint64 uid, const View::O
     }
     const Foundation kind = foundationFor(name);
     State::Class info{name, kind, kind == Foundation::None ? factoryFor(name) : KeyedUnarchiver::Factory()};
+    View::Object chain;
+    if (kind == Foundation::None && !info.factory && memberOf(u, classDict, u"$classes", &chain) &&
+        chain.type() == 0xA) {
+        // A class this version does not know is made as its nearest known ancestor.
+        for (quint64 i = 1; i < chain.count && i < 64 && !info.factory; ++i) {
+            quint64 ancestorIndex = 0;
+            View::Object ancestorNode;
+            QString ancestor;
+            if (s.view.reference(chain, i, &ancestorIndex) && s.view.object(ancestorIndex, &ancestorNode) &&
+                s.view.string(ancestorNode, &ancestor) && foundationFor(ancestor) == Foundation::None)
+                info.factory = factoryFor(ancestor);
+        }
+    }
     return &*s.classes.insert(classUid, std::move(info));
 }
 
@@ -377,6 +391,11 @@ P::Decoded P::dictionary(U& u, quint64 uid, const View::Object& dict)
     ObjectPtr object = cls->factory ? cls->factory() : nullptr;
     auto* coding = dynamic_cast<Coding*>(object.get());
     if (!coding) {
+        if (!cls->factory && s.skippedClasses) {
+            s.skippedClasses->append(className);
+            s.setEntry(uid, {true, nullptr, {}});
+            return {};
+        }
         u.failWithError(cls->factory ? QStringLiteral("class '%1' could not be made").arg(className)
                                      : QStringLiteral("unknown class '%1'").arg(className));
         return {};
@@ -525,7 +544,8 @@ void KeyedUnarchiver::registerClass(const QString& className, Factory factory)
     r.factories.insert(className, std::move(factory));
 }
 
-bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QString* error)
+bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QString* error,
+                                    QStringList* skippedClasses)
 {
     const auto failed = [&](const QString& message) {
         if (error)
@@ -540,6 +560,7 @@ bool KeyedUnarchiver::unarchiveRoot(const QByteArray& data, QVariant* out, QStri
 
     KeyedUnarchiver u;
     KeyedUnarchiver::State& s = *u.d;
+    s.skippedClasses = skippedClasses;
     View& view = s.view;
     View::Object top;
     if (!view.open(data, &message) || !view.object(view.top(), &top) || top.type() != 0xD)
@@ -592,12 +613,9 @@ ObjectPtr KeyedUnarchiver::unarchiveObject(const QByteArray& data, QString* erro
     return root.value<ObjectPtr>();
 }
 
-bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<ObjectPtr>* objects,
-                                       QString* error)
+bool KeyedUnarchiver::objectsOfRoot(const QVariant& root, std::vector<ObjectPtr>* objects, QString* error,
+                                    bool skipNull)
 {
-    QVariant root;
-    if (!unarchiveRoot(data, &root, error))
-        return false;
     if (root.metaType() != QMetaType::fromType<QVariantList>()) {
         if (error)
             *error = QStringLiteral("Could not read the archive: the root is not an array");
@@ -605,6 +623,8 @@ bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<Objec
     }
     objects->clear();
     for (const QVariant& item : root.toList()) {
+        if (skipNull && !item.isValid())
+            continue;
         if (item.metaType() != QMetaType::fromType<ObjectPtr>()) {
             if (error)
                 *error = QStringLiteral(
@@ -616,8 +636,21 @@ bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<Objec
     return true;
 }
 
+bool KeyedUnarchiver::unarchiveObjects(const QByteArray& data, std::vector<ObjectPtr>* objects,
+                                       QString* error)
+{
+    QVariant root;
+    return unarchiveRoot(data, &root, error) && objectsOfRoot(root, objects, error, false);
+}
+
 bool KeyedUnarchiver::unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects,
                                                QString* error)
+{
+    return unarchiveObjectsWithFile(path, objects, error, nullptr);
+}
+
+bool KeyedUnarchiver::unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects,
+                                               QString* error, QStringList* skippedClasses)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -631,7 +664,9 @@ bool KeyedUnarchiver::unarchiveObjectsWithFile(const QString& path, std::vector<
         return false;
     }
     QString message;
-    const bool ok = unarchiveObjects(file.readAll(), objects, &message);
+    QVariant root;
+    const bool ok = unarchiveRoot(file.readAll(), &root, &message, skippedClasses) &&
+                    objectsOfRoot(root, objects, &message, skippedClasses != nullptr);
     if (!ok && error)
         *error = QStringLiteral("%1 ('%2')").arg(message, path);
     return ok;

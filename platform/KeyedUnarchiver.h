@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -19,12 +20,12 @@ namespace platform {
 // a message in *error; it never crashes or allocates without bound.
 //
 // Objects are made by the factory registered for their "$classname" (the
-// allow-list), remembered, and then given initWithCoder, so every UID yields
-// one shared object and cycles between objects resolve. Foundation values come
-// back as QVariant: QString, QByteArray, qint64, double, bool, QDateTime
-// (NSDate, UTC), CalendarDate (NSCalendarDate), QVariantList, QVariantMap,
-// with objects inside them as QVariant::fromValue(ObjectPtr); $null is an
-// invalid QVariant.
+// allow-list; a class without one is made as the first class of its
+// "$classes" chain that has one, as keyed unarchivers do), remembered, and then given initWithCoder, so every
+// UID yields one shared object and cycles between objects resolve. Foundation values come back as QVariant:
+// QString, QByteArray, qint64, double, bool, QDateTime (NSDate, UTC), CalendarDate (NSCalendarDate),
+// QVariantList, QVariantMap, with objects inside them as QVariant::fromValue(ObjectPtr); $null is an invalid
+// QVariant.
 //
 // Missing keys decode as null, 0 or false. A present value of the wrong type
 // is an error, except that decodeObjects answers an empty list for a value
@@ -46,6 +47,12 @@ public:
                                  QString* error = nullptr);
     static bool unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects,
                                          QString* error = nullptr);
+    // As above, but an object of a class with no factory (and none for any
+    // class of its "$classes" chain) reads as null instead of failing the
+    // whole archive: its class name is added to *skippedClasses, and null
+    // members of the root array are left out.
+    static bool unarchiveObjectsWithFile(const QString& path, std::vector<ObjectPtr>* objects, QString* error,
+                                         QStringList* skippedClasses);
 
     // These read keys of the object whose initWithCoder is running.
     bool containsValue(const QString& key) const;
@@ -69,7 +76,10 @@ public:
 
 private:
     friend struct KeyedUnarchiverPrivate;
-    static bool unarchiveRoot(const QByteArray& data, QVariant* root, QString* error);
+    static bool unarchiveRoot(const QByteArray& data, QVariant* root, QString* error,
+                              QStringList* skippedClasses = nullptr);
+    static bool objectsOfRoot(const QVariant& root, std::vector<ObjectPtr>* objects, QString* error,
+                              bool skipNull);
     struct State;
     KeyedUnarchiver();
     std::unique_ptr<State> d;

@@ -5,12 +5,18 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include <algorithm>
+#include <QHash>
+
+#include <unordered_set>
 
 namespace platform {
 
 struct NotificationQueue::State {
     std::vector<Notification> pending; // one per name, in first-queued order
+    // Beside `pending`, so a post finds its name and its object in constant
+    // time: a pass that changes many objects stays linear overall.
+    QHash<QString, std::size_t> indexByName;
+    std::vector<std::unordered_set<const Object*>> postingSets;
     // Set from the first notice of a pass until the scheduled delivery runs;
     // a flush() in between leaves it set, so later notices of the same pass
     // still go out with that delivery.
@@ -35,18 +41,21 @@ void NotificationQueue::enqueueCoalescingOnName(Notification notification)
     if (notification.name.isEmpty())
         return;
     auto& pending = state_->pending;
-    auto same = std::find_if(pending.begin(), pending.end(),
-                             [&](const Notification& queued) { return queued.name == notification.name; });
-    if (same != pending.end()) {
+    const auto same = state_->indexByName.constFind(notification.name);
+    if (same != state_->indexByName.cend()) {
         const ObjectPtr& object = notification.object;
-        auto& posting = same->postingObjects;
-        if (object && std::find(posting.begin(), posting.end(), object) == posting.end())
-            posting.push_back(object);
+        if (object && state_->postingSets[*same].insert(object.get()).second)
+            pending[*same].postingObjects.push_back(object);
         return;
     }
     notification.postingObjects.clear();
-    if (notification.object)
+    std::unordered_set<const Object*> posting;
+    if (notification.object) {
         notification.postingObjects.push_back(notification.object);
+        posting.insert(notification.object.get());
+    }
+    state_->indexByName.insert(notification.name, pending.size());
+    state_->postingSets.push_back(std::move(posting));
     pending.push_back(std::move(notification));
 
     if (!state_->flushScheduled) {
@@ -71,6 +80,8 @@ void NotificationQueue::flush()
     // Notices queued by the observers below belong to the next pass.
     std::vector<Notification> delivering;
     delivering.swap(state_->pending);
+    state_->indexByName.clear();
+    state_->postingSets.clear();
     for (const Notification& notification : delivering)
         NotificationCenter::defaultCenter().post(notification);
 }

@@ -153,6 +153,28 @@ plist_t fromList(const QVariantList& list, int depth, QString* error)
     return array;
 }
 
+// XML cannot hold most control characters (U+0001 in a clip description),
+// and a strict reader refuses the whole file for one: they are left out.
+QByteArray xmlText(const QString& text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            clean.append(c);
+            clean.append(text.at(++i));
+            continue;
+        }
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || c.isSurrogate() || u == 0xFFFE ||
+            u == 0xFFFF)
+            continue;
+        clean.append(c);
+    }
+    return clean.toUtf8();
+}
+
 plist_t fromDate(const QDateTime& date, QString* error)
 {
     if (!date.isValid()) {
@@ -198,7 +220,7 @@ plist_t fromVariant(const QVariant& value, int depth, QString* error)
     case QMetaType::QStringList:
         return fromList(value.toList(), depth, error);
     case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
+        return plist_new_string(xmlText(value.toString()).constData());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), uint64_t(bytes.size()));

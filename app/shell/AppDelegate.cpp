@@ -54,9 +54,19 @@ bool catalogFolderExists()
 
 } // namespace
 
+namespace {
+AppDelegate* currentDelegate = nullptr;
+}
+
+AppDelegate* AppDelegate::current()
+{
+    return currentDelegate;
+}
+
 AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
     : QObject(parent), m_mainWindowProvider(std::move(mainWindow))
 {
+    currentDelegate = this;
     if (!m_mainWindowProvider)
         m_mainWindowProvider = []() -> RQMainWindowHost& { return MainWindowController::sharedController(); };
     m_updateChecker = new RQUpdateChecker(this);
@@ -67,6 +77,8 @@ AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    if (currentDelegate == this)
+        currentDelegate = nullptr;
     RQAppComponents::shared().terminate = nullptr;
     delete m_logWindowController;
 }

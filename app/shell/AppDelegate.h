@@ -30,6 +30,8 @@ class AppDelegate : public QObject {
 
 public:
     enum class TerminateReply { TerminateNow, TerminateCancel };
+    // The application's delegate while one exists (the one made last).
+    static AppDelegate* current();
     using MainWindowProvider = std::function<RQMainWindowHost&()>;
 
     // The user default keys this class reads and writes itself.

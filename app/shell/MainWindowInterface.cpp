@@ -129,6 +129,13 @@ void addOutputCommands(QMainWindow* window, MainWindowController& owner)
     exportItem->setObjectName(QStringLiteral("exportMenuItem"));
     QObject::connect(exportItem, &QAction::triggered, &owner,
                      [&owner] { RQOutputCommands::exportSelection(owner); });
+    QAction* iMovieItem = file->addAction(tr("Generate iMovie Events..."));
+    iMovieItem->setObjectName(QStringLiteral("iMovieEventsMenuItem"));
+    QObject::connect(iMovieItem, &QAction::triggered, &owner,
+                     [&owner] { RQOutputCommands::showIMovieEvents(owner); });
+    QAction* burnItem = file->addAction(tr("Burn Disc..."));
+    burnItem->setObjectName(QStringLiteral("burnDiscMenuItem"));
+    QObject::connect(burnItem, &QAction::triggered, &owner, [&owner] { RQOutputCommands::burnDisc(owner); });
 }
 
 } // namespace

@@ -10,4 +10,8 @@ public:
 
     // Export: the export sheet on the main window.
     static void exportSelection(MainWindowController& controller);
+    // iMovie events: the one events window over all tapes.
+    static void showIMovieEvents(MainWindowController& controller);
+    // Burn Disc: the burn sheet on the main window, the selected tapes ticked.
+    static void burnDisc(MainWindowController& controller);
 };

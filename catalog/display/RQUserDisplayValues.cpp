@@ -168,15 +168,21 @@ QString RQUserDisplayValues::_shortFormatStringForDuration(qint32 seconds, bool 
     return text;
 }
 
+namespace {
+// The localized unit, looked up by its own key ("GB", "MB", "KB"), after a blank.
+QString unit(const char* key)
+{
+    return QLatin1Char(' ') + tr(key);
+}
+} // namespace
+
 QString RQUserDisplayValues::sizeText(qint64 bytes, int decimals)
 {
-    // The unit texts carry their own leading blank, so a translation may
-    // place the unit as its language wants.
     if (bytes > bytesPerGBDecimalNumber())
-        return groupedNumber(double(bytes) / double(bytesPerGBDecimalNumber()), decimals) + tr(" GB");
+        return groupedNumber(double(bytes) / double(bytesPerGBDecimalNumber()), decimals) + unit("GB");
     if (bytes > bytesPerMBDecimalNumber())
-        return groupedNumber(double(bytes) / double(bytesPerMBDecimalNumber()), decimals) + tr(" MB");
-    return groupedNumber(float(bytes) * 0.0009765625f, decimals) + tr(" KB");
+        return groupedNumber(double(bytes) / double(bytesPerMBDecimalNumber()), decimals) + unit("MB");
+    return groupedNumber(float(bytes) * 0.0009765625f, decimals) + unit("KB");
 }
 
 QString RQUserDisplayValues::userReadableStringForSizeInBytes(qint64 bytes)

@@ -1,13 +1,12 @@
 #include "catalog/files/RQClipFiles.h"
 
-#include "catalog/support/Prefs.h"
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/files/RQClipFileNames.h"
+#include "catalog/files/ZRFileUtilities.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
-#include "catalog/files/ZRFileUtilities.h"
+#include "catalog/support/Prefs.h"
 #include "platform/FileCreationDate.h"
-#include "platform/Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +136,9 @@ void RQClipFiles::videoSourcePathWasSet(const std::shared_ptr<RQVideoClip>& clip
 {
     const QString folder = tapeFolder(*clip);
     if (!clip->filesystemName().isEmpty() || folder.isEmpty() || !QFileInfo(folder).isWritable())
+        return;
+    // A removable volume's tapes are read-only: their older names stay.
+    if (const auto tape = tapeOf(*clip); tape && tape->isOnRemovableMedia())
         return;
     const QString name = nextAvailableFilesystemName(*clip);
     if (name.isEmpty())
@@ -286,7 +288,7 @@ void RQClipFiles::deleteOriginalDVClip(const std::shared_ptr<RQVideoClip>& clip)
     const QString path = pathToOriginalClip(*clip);
     if (QFileInfo(path).suffix() != QLatin1String("dv") || !QFileInfo(path).isFile())
         return;
-    if (!platform::Trash::moveToTrash(path)) {
+    if (!QFile::moveToTrash(path)) {
         console(QStringLiteral("Failed to recycle original DV clip at %1").arg(path));
         return;
     }

@@ -1,9 +1,10 @@
 #include "catalog/files/RQClipImageFiles.h"
 
-#include "catalog/support/Prefs.h"
 #include "catalog/files/RQClipFiles.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoSource.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/AtomicFile.h"
 
 #include <QBuffer>
@@ -81,6 +82,9 @@ QImage RQClipImageFiles::readImageFromFilesystem(const RQVideoClip& clip)
         if (!grabbed.isNull())
             image = grabbed;
     }
+    // A removable volume's tapes are read-only: converted in memory only.
+    if (const auto tape = RQClipFiles::tapeOf(clip); tape && tape->isOnRemovableMedia())
+        return image;
     if (!image.isNull())
         writeImageToFilesystem(clip, image);
     if (isReadableFile(RQClipFiles::clipImageJPGPath(clip)) && !QFile::remove(tiff))

@@ -2,13 +2,13 @@
 // forms are in RQClipGroupArchive.cpp.
 #include "catalog/model/RQClipGroup.h"
 
+#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipContainerListing.h"
 #include "catalog/model/RQClipOwner.h"
-#include "catalog/search/RQClipSearchMatching.h"
-#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipUtilities.h"
+#include "catalog/search/RQClipSearchMatching.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
@@ -281,6 +281,7 @@ void RQClipGroup::removeFromClips(const RQVideoClipPtr& clip)
     auto me = self();
     registerUndo([me, clip] { me->addToClips(clip); }, "Clip Removed from Group");
     m_clips.erase(it);
+    dropFromFilteredClips(clip);
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipGroupVideoClipRemoved));
 }
 
@@ -337,6 +338,15 @@ RQVideoClipList RQClipGroup::allClips() const
             clips.push_back(clip);
     }
     return clips;
+}
+
+void RQClipGroup::dropFromFilteredClips(const RQVideoClipPtr& clip)
+{
+    if (!m_filteredClips)
+        return;
+    if (const auto it = std::find(m_filteredClips->begin(), m_filteredClips->end(), clip);
+        it != m_filteredClips->end())
+        m_filteredClips->erase(it);
 }
 
 RQVideoClipList RQClipGroup::displayClips() const

@@ -99,6 +99,10 @@ public:
 
     // --- Archiving
     QString archiveClassName() const override { return QStringLiteral("RQClipGroup"); }
+    QStringList archiveClassChain() const override
+    {
+        return {archiveClassName(), QStringLiteral("RQBaseModel"), QStringLiteral("NSObject")};
+    }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
     // The older sequential form: parent, name, clips, child groups and (from
@@ -131,6 +135,8 @@ protected:
     RQVideoClipContainerList m_clipGroups;
     QString m_groupDescription;
     std::optional<RQVideoClipList> m_filteredClips;
+    // A removed clip leaves the search result too (one occurrence of it).
+    void dropFromFilteredClips(const RQVideoClipPtr& clip);
     std::shared_ptr<RQClipSearchMatching> m_currentSearchCriteria;
     std::shared_ptr<platform::UndoManager> m_undoManager;
 

@@ -2,9 +2,9 @@
 
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipOwner.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipReference.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -102,6 +102,7 @@ void RQNonTapeClipGroup::removeFromClips(const RQVideoClipPtr& clip)
     if (const auto it = std::find(m_clips.begin(), m_clips.end(), clip); it != m_clips.end())
         m_clips.erase(it);
     m_clipReferences.erase(found);
+    dropFromFilteredClips(clip);
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipGroupVideoClipRemoved));
 }
 
@@ -168,7 +169,8 @@ RQVideoClipContainerList RQNonTapeClipGroup::clipGroupsThatContainClip(const RQV
 
 QStringList RQNonTapeClipGroup::archiveClassChain() const
 {
-    return {QStringLiteral("RQNonTapeClipGroup"), QStringLiteral("RQClipGroup"), QStringLiteral("NSObject")};
+    return {QStringLiteral("RQNonTapeClipGroup"), QStringLiteral("RQClipGroup"),
+            QStringLiteral("RQBaseModel"), QStringLiteral("NSObject")};
 }
 
 void RQNonTapeClipGroup::encodeWithCoder(platform::KeyedArchiver& coder) const

@@ -2,12 +2,12 @@
 
 namespace {
 
-// At least two digits; a negative value keeps the same pattern after its sign.
+// At least two digits. The pattern for negative values is the same one,
+// with no minus sign, so an unset field (-1) reads "01".
 QString twoDigits(qint32 value)
 {
     const qint64 magnitude = value < 0 ? -qint64(value) : qint64(value);
-    const QString digits = QStringLiteral("%1").arg(magnitude, 2, 10, QLatin1Char('0'));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
+    return QStringLiteral("%1").arg(magnitude, 2, 10, QLatin1Char('0'));
 }
 
 int compareInts(qint32 a, qint32 b)

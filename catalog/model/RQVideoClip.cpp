@@ -1,8 +1,8 @@
 #include "catalog/model/RQVideoClip.h"
 
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/keywords/RQClipKeyword.h"
 #include "catalog/keywords/RQClipKeywordSource.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipOwner.h"
 #include "catalog/model/RQVideoClipServices.h"
 #include "catalog/support/ZRStringExtensions.h"
@@ -261,7 +261,7 @@ void RQVideoClip::setSizeInBytes(qint64 size)
 
 void RQVideoClip::setClipImage(const QImage& image)
 {
-    clipImage();  // the thumbnail on disk is the old value that undo restores
+    clipImage(); // the thumbnail on disk is the old value that undo restores
     applyEdit(kClipImage, &RQVideoClip::m_clipImage, image, &RQVideoClip::setClipImage,
               [this](const QImage&) {
                   if (const auto files = RQVideoClipServices::current().files)
@@ -394,12 +394,13 @@ QString RQVideoClip::dateRecordedStringForSearching() const
     if (!m_dateRecorded.isValid())
         return QString();
     if (m_dateRecordedStringForSearching.isEmpty()) {
-        // "%B %m %e %Y": month name, two-digit month, blank-padded day, year.
+        // "%B %m %e %Y": month name, two-digit month, day without padding, year,
+        // so "07 4 2007" finds the 4th of July 2007.
         const QDate date = m_dateRecorded.date();
         m_dateRecordedStringForSearching = QStringLiteral("%1 %2 %3 %4")
                                                .arg(QLocale::c().monthName(date.month()))
                                                .arg(date.month(), 2, 10, QLatin1Char('0'))
-                                               .arg(date.day(), 2, 10, QLatin1Char(' '))
+                                               .arg(date.day())
                                                .arg(date.year());
     }
     return m_dateRecordedStringForSearching;

@@ -3,16 +3,16 @@
 // RQVideoSource*.cpp files.
 #include "catalog/model/RQVideoSource.h"
 
-#include "catalog/support/Prefs.h"
+#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipContainerListing.h"
 #include "catalog/model/RQClipGroupNode.h"
-#include "catalog/search/RQClipSearchMatching.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQTapeCatalog.h"
-#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipUtilities.h"
+#include "catalog/search/RQClipSearchMatching.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
@@ -446,8 +446,11 @@ int RQVideoSource::indexOfClipContainer(const RQVideoClipContainerPtr& group) co
 
 void RQVideoSource::moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index)
 {
+    // A locked tape changes nothing, so it neither posts nor saves.
+    if (!m_isEditable)
+        return;
     const int current = indexOfClipContainer(group);
-    if (m_isEditable && current != kNotFound && current != index) {
+    if (current != kNotFound && current != index) {
         const RQVideoClipContainerList old = m_clipGroups;
         auto tape = self();
         registerUndo([tape, old] { tape->_setClipGroups(old); }, "Group Reordering");

@@ -78,6 +78,10 @@ public:
     void appendRemovableVideoSource(const std::shared_ptr<RQVideoSource>& tape);
 
     QString archiveClassName() const override { return QStringLiteral("RQVideoSourceGroup"); }
+    QStringList archiveClassChain() const override
+    {
+        return {archiveClassName(), QStringLiteral("RQBaseModel"), QStringLiteral("NSObject")};
+    }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
     void initWithLegacyFields(const QString& name, const QString& description, const QStringList& ids,

@@ -1,8 +1,8 @@
 #include "catalog/model/RQVideoTape.h"
 
 #include "catalog/legacy/RQLegacyArchive.h"
-#include "catalog/model/RQVideoClip.h"
 #include "catalog/legacy/RQVideoSourceLegacyFields.h"
+#include "catalog/model/RQVideoClip.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localization.h"
@@ -125,7 +125,8 @@ void RQVideoTape::clipsDidChange(const platform::Notification&)
 
 QStringList RQVideoTape::archiveClassChain() const
 {
-    return {QStringLiteral("RQVideoTape"), QStringLiteral("RQVideoSource"), QStringLiteral("NSObject")};
+    return {QStringLiteral("RQVideoTape"), QStringLiteral("RQVideoSource"), QStringLiteral("RQBaseModel"),
+            QStringLiteral("NSObject")};
 }
 
 void RQVideoTape::encodeWithCoder(platform::KeyedArchiver& coder) const

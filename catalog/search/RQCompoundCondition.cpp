@@ -1,6 +1,7 @@
 #include "catalog/search/RQCompoundCondition.h"
 
 #include "catalog/legacy/RQGroupLegacyReading.h"
+#include "catalog/search/RQBaseCondition.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/TypedStreamReader.h"
@@ -77,6 +78,8 @@ void RQCompoundCondition::initWithCoder(platform::KeyedUnarchiver& coder)
     for (const auto& object : coder.decodeObjects(kConditions)) {
         if (auto condition = std::dynamic_pointer_cast<RQSmartCondition>(object))
             m_conditions.push_back(std::move(condition));
+        else // a condition this version cannot read matches nothing
+            m_conditions.push_back(std::make_shared<RQBaseCondition>());
     }
 }
 

@@ -4,27 +4,28 @@
 // removable volumes in RQMasterCatalogVolumes.cpp.
 #include "catalog/storage/RQMasterCatalog.h"
 
-#include "catalog/support/Prefs.h"
+#include "catalog/files/RQTapeClipFiles.h"
+#include "catalog/files/ZRFileUtilities.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
-#include "catalog/search/RQClipSearchMatching.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/search/RQSmartClipGroup.h"
-#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipReference.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/model/UniqueIds.h"
-#include "catalog/files/ZRFileUtilities.h"
+#include "catalog/search/RQClipSearchMatching.h"
+#include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/Assert.h"
 #include "platform/MountMonitor.h"
-#include "platform/Trash.h"
+
 #include "platform/UndoManager.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -110,19 +111,29 @@ bool RQMasterCatalog::createAndSetupCatalog()
 {
     const bool usable = _createCatalogLocationAndCheck();
     m_uniqueIds = std::make_unique<UniqueIds>(catalogLocation());
-    std::weak_ptr<RQMasterCatalog> weak = self();
-    // The counter never falls below a clip number the catalog already uses.
-    m_uniqueIds->setKnownClipNumbers([weak]() -> qint64 {
+    _raiseClipNumbersAboveTapes();
+    return usable;
+}
+
+void RQMasterCatalog::_raiseClipNumbersAboveTapes()
+{
+    if (!m_uniqueIds)
+        return;
+    // The counter never falls below a clip number a tape already uses: a
+    // counter file restored from a backup, or one that was lost, must not
+    // hand out a number twice.
+    m_uniqueIds->setKnownClipNumbers([this]() -> qint64 {
         qint64 highest = -1;
-        if (const auto catalog = weak.lock()) {
-            for (const auto& tape : catalog->m_videoSourceCache) {
-                for (const auto& clip : tape->allClips())
-                    highest = std::max(highest, clip->uniqueId().toLongLong());
+        for (const auto& tape : m_videoSourceCache) {
+            for (const auto& clip : tape->allClips()) {
+                bool ok = false;
+                const qint64 number = clip->uniqueId().toLongLong(&ok);
+                if (ok)
+                    highest = std::max(highest, number);
             }
         }
         return highest;
     });
-    return usable;
 }
 
 std::shared_ptr<platform::UndoManager> RQMasterCatalog::undoManager() const
@@ -218,19 +229,25 @@ void RQMasterCatalog::removeVideoSource(const std::shared_ptr<RQVideoSource>& ta
     // Tapes of removable volumes are read-only: nothing on the volume is deleted.
     if (!tape || tape->isOnRemovableMedia())
         return;
-    // A deleted tape's folders are in the trash: nothing of the deletion is
-    // undoable, so no undo step can bring back a tape without its files.
-    if (m_undoManager)
+    // A deleted tape's folders are in the trash: the deletion is not
+    // undoable (its clips cannot come back into any group either), and the
+    // undo steps that still name the tape or its clips go with it, so none
+    // acts on a tape that is gone. Every other undo step keeps working.
+    if (m_undoManager) {
         m_undoManager->disableUndoRegistration();
-    _deleteCapturedClipsForVideoSource(tape);
-    _deleteVideoSourceFromFilesystem(tape);
-    _deleteVideoSourceFromGroups(tape);
+        m_undoManager->removeAllActionsWithTarget(tape);
+        for (const auto& clip : tape->allClips())
+            m_undoManager->removeAllActionsWithTarget(clip);
+    }
     for (const auto& group : m_nonTapeClipGroups) {
         if (const auto nonTape = std::dynamic_pointer_cast<RQNonTapeClipGroup>(group))
             nonTape->videoSourceWillBeDeleted(tape);
         else if (const auto smart = std::dynamic_pointer_cast<RQSmartClipGroup>(group))
             smart->videoSourceWillBeDeleted(tape);
     }
+    _deleteCapturedClipsForVideoSource(tape);
+    _deleteVideoSourceFromFilesystem(tape);
+    _deleteVideoSourceFromGroups(tape);
     removeFromVideoSourceCache(tape);
     tape->prepareForDeletion();
     if (m_undoManager)
@@ -292,7 +309,7 @@ void RQMasterCatalog::_deleteCapturedClipsForVideoSource(const std::shared_ptr<R
                 .arg(folder));
         return;
     }
-    const bool ok = platform::Trash::moveToTrash(folder);
+    const bool ok = QFile::moveToTrash(folder);
     RQLogger::appendln(QStringLiteral("Deleting captured clips for video tape succeeded? %1 (tag: %2)")
                            .arg(yesNo(ok))
                            .arg(ok ? 0 : -1));
@@ -308,7 +325,7 @@ void RQMasterCatalog::_deleteVideoSourceFromFilesystem(const std::shared_ptr<RQV
             QStringLiteral("Not deleting '%1': it is not a folder of the catalog.").arg(folder));
         return;
     }
-    const bool ok = platform::Trash::moveToTrash(folder);
+    const bool ok = QFile::moveToTrash(folder);
     RQLogger::appendln(QStringLiteral("Deleting the video source path succeeded? %1 (tag: %2)")
                            .arg(yesNo(ok))
                            .arg(ok ? 0 : -1));

@@ -158,6 +158,7 @@ private:
     static StartupCheck& startupCheckHook();
     std::shared_ptr<RQMasterCatalog> self();
     bool _createCatalogLocationAndCheck();
+    void _raiseClipNumbersAboveTapes();
     VideoSourceList _createVideoSourcesFromCatalogFiles(const QStringList& entries);
     std::shared_ptr<RQVideoTape> _readTapeArchive(const QString& folder, bool* legacy, QString* error);
     void _setupVideoSource(const std::shared_ptr<RQVideoSource>& tape);

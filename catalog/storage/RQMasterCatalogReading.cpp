@@ -2,15 +2,16 @@
 // tape folders, and the two group files.
 #include "catalog/storage/RQMasterCatalog.h"
 
+#include "catalog/files/ZRFileManagerExtensions.h"
+#include "catalog/legacy/RQGroupLegacyReading.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
-#include "catalog/legacy/RQGroupLegacyReading.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
-#include "catalog/files/ZRFileManagerExtensions.h"
+#include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/support/RQLogger.h"
+#include "catalog/support/RQStorageProblem.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
@@ -95,6 +96,7 @@ void RQMasterCatalog::readFromFilesystem()
     for (const QString& name : names)
         entries.append(folder.filePath(name));
     m_videoSourceCache = _createVideoSourcesFromCatalogFiles(entries);
+    _raiseClipNumbersAboveTapes();
 
     _readNonTapeGroups();
     const bool hadGroupFile = QFileInfo::exists(folder.filePath(videoTapeGroupsFilename()));
@@ -287,7 +289,8 @@ void RQMasterCatalog::_readNonTapeGroups()
     QString keyedError;
     QString legacyError;
     bool legacy = false;
-    if (!platform::KeyedUnarchiver::unarchiveObjectsWithFile(path, &objects, &keyedError)) {
+    QStringList skipped;
+    if (!platform::KeyedUnarchiver::unarchiveObjectsWithFile(path, &objects, &keyedError, &skipped)) {
         legacy = RQGroupLegacyReading::readObjectArrayFile(path, &objects, &legacyError);
         if (!legacy) {
             m_nonTapeGroupsReadable = false;
@@ -311,6 +314,25 @@ void RQMasterCatalog::_readNonTapeGroups()
         }
         _setupNonTapeGroup(group);
         m_nonTapeClipGroups.push_back(std::move(group));
+    }
+    if (!skipped.isEmpty() && m_nonTapeGroupsReadable) {
+        // What this version cannot read is left out; the whole file is kept
+        // aside first, so saving the groups that were read loses nothing.
+        skipped.removeDuplicates();
+        const QString aside = asidePath(path);
+        if (aside.isEmpty() || !QFile::copy(path, aside)) {
+            m_nonTapeGroupsReadable = false;
+            RQStorageProblem::report(
+                QStringLiteral("The groups file '%1' holds items of a kind this version cannot read (%2). "
+                               "It could not be kept aside, so it is not written until the catalog is "
+                               "read again.")
+                    .arg(path, skipped.join(QStringLiteral(", "))));
+        } else {
+            RQStorageProblem::report(
+                QStringLiteral("The groups file '%1' holds items of a kind this version cannot read (%2). "
+                               "They are left out; the whole file is kept as '%3'.")
+                    .arg(path, skipped.join(QStringLiteral(", ")), aside));
+        }
     }
     if (legacy && m_nonTapeGroupsReadable) {
         // The older file is kept aside before the keyed one replaces it.

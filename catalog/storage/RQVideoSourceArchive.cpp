@@ -2,9 +2,9 @@
 // and the repair of links that follows either.
 #include "catalog/model/RQVideoSource.h"
 
+#include "catalog/legacy/RQVideoSourceLegacyFields.h"
 #include "catalog/model/RQClipGroupNode.h"
 #include "catalog/model/RQVideoClip.h"
-#include "catalog/legacy/RQVideoSourceLegacyFields.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -68,7 +68,7 @@ QString decodeText(platform::KeyedUnarchiver& coder, const QString& key)
 
 QStringList RQVideoSource::archiveClassChain() const
 {
-    return {QStringLiteral("RQVideoSource"), QStringLiteral("NSObject")};
+    return {QStringLiteral("RQVideoSource"), QStringLiteral("RQBaseModel"), QStringLiteral("NSObject")};
 }
 
 void RQVideoSource::encodeWithCoder(platform::KeyedArchiver& coder) const

@@ -2,12 +2,12 @@
 // deletion marks and the move of the DV originals.
 #include "catalog/model/RQVideoSource.h"
 
-#include "catalog/support/Prefs.h"
-#include "catalog/model/RQChangeTypes.h"
-#include "catalog/support/RQLogger.h"
-#include "catalog/model/RQTapeCatalog.h"
 #include "catalog/files/RQTapeClipFiles.h"
+#include "catalog/model/RQChangeTypes.h"
+#include "catalog/model/RQTapeCatalog.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Localization.h"
 
@@ -171,6 +171,9 @@ void RQVideoSource::_setVideoSourcePathBecauseOfTapeRename()
 
 bool RQVideoSource::save()
 {
+    // A removable volume's tapes are shown, never written.
+    if (m_isOnRemovableMedia)
+        return false;
     bool saved = false;
     if (!m_folderPath.isEmpty()) {
         QString error;

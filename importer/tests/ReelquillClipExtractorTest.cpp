@@ -159,15 +159,25 @@ void ReelquillClipExtractorTest::mapsEachKey_data()
                                << QStringList{generator, QStringLiteral("title=Beach")}
                                << QStringLiteral("Beach - RQ");
     QTest::newRow("empty tape name") << entry("name", string("Beach")) + entry("videoTapeName", string(""))
-                                     << QStringList{generator, QStringLiteral("title=Beach")}
+                                     << QStringList{QStringLiteral("album="), generator,
+                                                    QStringLiteral("title=Beach")}
                                      << QStringLiteral("Beach ()-RQ");
+    QTest::newRow("empty name") << entry("name", string(""))
+                                << QStringList{generator, QStringLiteral("title=")} << QStringLiteral("- RQ");
     QTest::newRow("tape without name") << entry("videoTapeName", string("Tape 1"))
                                        << QStringList{QStringLiteral("album=Tape 1"), generator} << QString();
     QTest::newRow("percent signs stay literal")
         << entry("name", string("%2 off")) + entry("videoTapeName", string("%1"))
         << QStringList{QStringLiteral("album=%1"), generator, QStringLiteral("title=%2 off")}
         << QStringLiteral("%2 off (%1)-RQ");
-    QTest::newRow("no keywords") << entry("keywords", string("")) << QStringList{generator} << QString();
+    QTest::newRow("empty keyword text")
+        << entry("keywords", string("")) << QStringList{generator, QStringLiteral("keywords=")} << QString();
+    QTest::newRow("forbidden characters are dropped")
+        << entry("name", "<string>Be\x01"
+                         "ach</string>") +
+               entry("description", "<string>Sea&#x1;side</string>")
+        << QStringList{QStringLiteral("description=Seaside"), generator, QStringLiteral("title=Beach")}
+        << QStringLiteral("Beach - RQ");
     QTest::newRow("comma without blank does not split")
         << entry("keywords", string("Sea,Family"))
         << QStringList{generator, QStringLiteral("keywords=Sea,Family")} << QString();

@@ -5,6 +5,7 @@
 #include "output/export/RQExportColumnTableModel.h"
 #include "output/export/RQExportFile.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -13,12 +14,18 @@ namespace {
 const QString NameKeyPath = QStringLiteral("name");
 
 // The clip's name, or name(2), name(3), ... when an earlier clip of the list
-// already wrote it; the text chosen is remembered.
-QString uniqueName(const QString& name, QSet<QString>& used)
+// already wrote it; the text chosen is remembered. The counter a name last
+// reached is kept, as every smaller one is known to be taken.
+QString uniqueName(const QString& name, QSet<QString>& used, QHash<QString, int>& nextCounter)
 {
     QString text = name;
-    for (int counter = 2; used.contains(text); ++counter)
-        text = QStringLiteral("%1(%2)").arg(name).arg(counter);
+    int counter = nextCounter.value(name, 2);
+    if (used.contains(text)) {
+        do
+            text = QStringLiteral("%1(%2)").arg(name).arg(counter++);
+        while (used.contains(text));
+        nextCounter.insert(name, counter);
+    }
     used.insert(text);
     return text;
 }
@@ -74,6 +81,7 @@ QString RQBCLExportController::bclText(const RQVideoClipList& clips, const QStri
     }
     QString text = names.join(QLatin1Char('\t')) + QLatin1Char('\r');
     QSet<QString> usedNames;
+    QHash<QString, int> nextCounters;
     for (const auto& clip : clips) {
         QStringList fields;
         for (const QString& keyPath : keyPaths) {
@@ -81,7 +89,7 @@ QString RQBCLExportController::bclText(const RQVideoClipList& clips, const QStri
             if (value.isNull())
                 value = QLatin1String("");
             if (keyPath == NameKeyPath)
-                value = uniqueName(value, usedNames);
+                value = uniqueName(value, usedNames, nextCounters);
             fields << bclField(value);
         }
         text += fields.join(QLatin1Char('\t')) + QLatin1Char('\r');

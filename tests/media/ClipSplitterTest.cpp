@@ -1,7 +1,8 @@
+#include "catalog/files/RQClipFileService.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQClipGroup.h"
-#include "media/RQClipSplitter.h"
 #include "media/RQClipMovies.h"
+#include "media/RQClipSplitter.h"
 #include "media/RQVideoClipMovies.h"
 #include "platform/FileCreationDate.h"
 #include "tests/catalog/CatalogFixture.h"
@@ -37,6 +38,7 @@ class ClipSplit : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        RQClipFileService::install(); // as the application does
         fixture.open();
         tape = fixture.addTape(QStringLiteral("Tape"), 0);
         group = std::make_shared<RefusingClipGroup>();
@@ -136,8 +138,7 @@ TEST_F(ClipSplit, ClipsPlayEveryFrameOnceAfterSplits)
     const RQVideoClipPtr second = RQClipSplitter::splitClip(clip, RQClipMovies::sourceMovie(*clip), 15);
     ASSERT_TRUE(second);
     // A split clip with an offset splits again.
-    const RQVideoClipPtr third =
-        RQClipSplitter::splitClip(second, RQClipMovies::sourceMovie(*second), 10);
+    const RQVideoClipPtr third = RQClipSplitter::splitClip(second, RQClipMovies::sourceMovie(*second), 10);
     ASSERT_TRUE(third);
 
     EXPECT_EQ(timesPlayed({clip, second, third}), std::vector<int>(kFrames, 1));
@@ -169,6 +170,7 @@ TEST_F(ClipSplit, SplitAtThePreviewsTimeUndoesAndRedoes)
 {
     const QString preview = RQClipFiles::compressedMoviePath(*clip);
     rqtest::writeBytes(preview, "preview");
+    ASSERT_TRUE(RQClipFiles::hasClipBeenCompressed(*clip));
     // The preview plays at another time scale: 15 DV frames are 360 ticks of 600.
     const RQMoviePtr source = RQClipMovies::sourceMovie(*clip);
     const RQMoviePtr onScreen = RQMovie::create(600);
@@ -178,7 +180,11 @@ TEST_F(ClipSplit, SplitAtThePreviewsTimeUndoesAndRedoes)
     ASSERT_TRUE(second);
     expectFrames(*clip, 2, 16);
     expectFrames(*second, 18, 24);
-    EXPECT_TRUE(fixture.catalog->filesToRemoveWhenQuitting().contains(preview));
+    // The whole former clip's preview no longer counts, plays or stays.
+    const QStringList marked = fixture.catalog->filesToRemoveWhenQuitting();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(rqtest::fileBytes(marked[0]), "preview");
+    EXPECT_FALSE(RQClipFiles::hasClipBeenCompressed(*clip));
     rqtest::CatalogFixture::finishPass();
     EXPECT_EQ(fixture.undo->undoActionName(), "Clip Split");
 
@@ -188,7 +194,8 @@ TEST_F(ClipSplit, SplitAtThePreviewsTimeUndoesAndRedoes)
     expectFrames(*clip, -1, 0);
     EXPECT_FALSE(clip->hasBeenSplit());
     EXPECT_FLOAT_EQ(clip->durationInSeconds(), float(kFrames) / 25);
-    EXPECT_FALSE(fixture.catalog->filesToRemoveWhenQuitting().contains(preview));
+    EXPECT_FALSE(fixture.catalog->filesToRemoveWhenQuitting().contains(marked[0]));
+    EXPECT_EQ(rqtest::fileBytes(preview), "preview");
     EXPECT_EQ(RQClipMovies::sourceMovie(*clip)->sampleCount(), kFrames);
 
     fixture.undo->redo();
@@ -196,8 +203,12 @@ TEST_F(ClipSplit, SplitAtThePreviewsTimeUndoesAndRedoes)
     EXPECT_EQ(group->allClips().size(), 2u);
     expectFrames(*clip, 2, 16);
     expectFrames(*second, 18, 24);
-    EXPECT_TRUE(fixture.catalog->filesToRemoveWhenQuitting().contains(preview));
+    EXPECT_TRUE(fixture.catalog->filesToRemoveWhenQuitting().contains(marked[0]));
     EXPECT_EQ(timesPlayed({clip, second}), std::vector<int>(kFrames, 1));
+
+    fixture.catalog->removeFlaggedFiles();
+    EXPECT_FALSE(QFileInfo::exists(marked[0]));
+    EXPECT_FALSE(QFileInfo::exists(preview));
 }
 
 TEST_F(ClipSplit, RefusedSplitsChangeNothing)

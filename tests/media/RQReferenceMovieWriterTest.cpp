@@ -186,12 +186,20 @@ TEST(ReferenceMovieWriter, RefusesWhatItCannotReferTo)
     }
     EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 
-    // A name ".." below the common folder cannot be followed by readers.
-    QDir().mkpath(dir.filePath("a..b"));
-    source.writeRaw(dir.filePath("a..b/clip.dv"));
-    const auto odd = RQMovie::open(dir.filePath("a..b/clip.dv"));
-    ASSERT_TRUE(odd);
-    EXPECT_FALSE(RQReferenceMovieWriter::write(*odd, dir.filePath("ref3"), &error));
+    // Dots inside names are names like any other; a ':' cannot be stored.
+    QDir().mkpath(dir.filePath("My..Videos"));
+    source.writeRaw(dir.filePath("My..Videos/Trip...dv"));
+    const auto dotted = RQMovie::open(dir.filePath("My..Videos/Trip...dv"));
+    ASSERT_TRUE(dotted);
+    ASSERT_TRUE(RQReferenceMovieWriter::write(*dotted, dir.filePath("ref3"), &error)) << error.toStdString();
+    const auto followed = RQMovie::open(dir.filePath("ref3"), &error);
+    ASSERT_TRUE(followed) << error.toStdString();
+    EXPECT_EQ(followed->sampleCount(), 4);
+    QDir().mkpath(dir.filePath("a:b"));
+    source.writeRaw(dir.filePath("a:b/clip.dv"));
+    const auto colon = RQMovie::open(dir.filePath("a:b/clip.dv"));
+    ASSERT_TRUE(colon);
+    EXPECT_FALSE(RQReferenceMovieWriter::write(*colon, dir.filePath("ref4"), &error));
 }
 
 } // namespace

@@ -198,8 +198,10 @@ TEST_F(KeyedArchivePython, PlistlibReadsOurLayout)
     const QJsonObject zone = recorded["NS.timezone"].toObject();
     EXPECT_EQ(zone["classname"].toString(), "NSTimeZone");
     EXPECT_EQ(zone["NS.name"].toString(), "America/New_York");
+    // The zone's data is a referenced data object, never inline.
     if (zone.contains("NS.data")) {
         EXPECT_EQ(zone["NS.data"].toObject()["bytes"].toString(), "545a6966"); // "TZif"
+        EXPECT_FALSE(zone["_types"].toObject().contains("NS.data"));
     }
 
     const QJsonObject list = r["list"].toObject();

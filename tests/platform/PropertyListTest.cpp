@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using platform::PropertyList;
@@ -234,4 +235,19 @@ TEST(PropertyList, FilesAreWrittenWholeAndReadBack)
     QDir(dir.path()).mkdir("folder.plist");
     EXPECT_FALSE(PropertyList::writeFile(sampleValue(), dir.filePath("folder.plist"),
                                          PropertyList::Format::Xml, &error));
+}
+
+TEST(PropertyList, XmlLeavesOutCharactersXmlCannotHold)
+{
+    const QVariantMap value{{"description", QString::fromUtf8("Sea\x01side \xF0\x9F\x8C\x8A\ttab")},
+                            {"name", QString(QChar(0xFFFE)) + "Beach" + QChar(0xD800)}};
+    const QByteArray xml = PropertyList::write(value, PropertyList::Format::Xml);
+    QXmlStreamReader reader(xml);
+    QStringList texts;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"string")
+            texts << reader.readElementText();
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(texts, QStringList({QString::fromUtf8("Seaside \xF0\x9F\x8C\x8A\ttab"), "Beach"}));
 }

@@ -19,8 +19,10 @@ int main(int argc, char** argv)
         return 2;
     const QByteArray root = home.path().toLocal8Bit();
     setenv("HOME", root.constData(), 1);
-    const char* xdg[][2] = {{"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"},
-                            {"XDG_CACHE_HOME", "/.cache"}, {"XDG_STATE_HOME", "/.local/state"},
+    const char* xdg[][2] = {{"XDG_CONFIG_HOME", "/.config"},
+                            {"XDG_DATA_HOME", "/.local/share"},
+                            {"XDG_CACHE_HOME", "/.cache"},
+                            {"XDG_STATE_HOME", "/.local/state"},
                             {"XDG_RUNTIME_DIR", "/.run"}};
     for (const auto& entry : xdg) {
         const QByteArray dir = root + entry[1];
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QStandardPaths::setTestModeEnabled(true);
+    // The test-mode data folder, where the trash goes, exists as a real one does.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 
 #ifdef RQ_TEST_GUI
     QApplication app(argc, argv);

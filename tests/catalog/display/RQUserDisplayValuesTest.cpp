@@ -2,6 +2,8 @@
 
 #include "tests/catalog/DateTestScope.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -73,6 +75,19 @@ TEST(RQUserDisplayValues, SizeTextsSwitchUnitOnlyAboveTheUnit)
         EXPECT_EQ(RQUserDisplayValues::userReadableStringForSizeInBytes(c.bytes), c.size);
         EXPECT_EQ(RQUserDisplayValues::userReadableStringForSpaceRemainingInBytes(c.bytes), c.space);
     }
+    {
+        // A translation keyed by the unit itself applies.
+        struct Units : QTranslator {
+            QString translate(const char*, const char* text, const char*, int) const override
+            {
+                return QByteArray(text) == "GB" ? QStringLiteral("Go") : QString();
+            }
+            bool isEmpty() const override { return false; }
+        } units;
+        QCoreApplication::installTranslator(&units);
+        EXPECT_EQ(RQUserDisplayValues::userReadableStringForSizeInBytes(1610612736), "1.5 Go");
+        QCoreApplication::removeTranslator(&units);
+    }
 
     const std::vector<std::shared_ptr<SizedClip>> clips = {std::make_shared<SizedClip>(SizedClip{1048576}),
                                                            std::make_shared<SizedClip>(SizedClip{524288})};
@@ -113,11 +128,17 @@ TEST(RQUserDisplayValues, DayMonthOrderComparesDirectivePositions)
         bool monthFirst;
     };
     const Case cases[] = {
-        {"%d.%m.%y", false}, {"%m/%d/%y", true}, // the US short format: month at 0, day at 3
-        {"%m/%e/%Y", true},  {"%e/%m/%Y", false}, {"%B %e, %Y", true},  {"%e %b %Y", false},
-        {"%Y-%m-%d", true},  {"%y/%d/%m", false}, {"%%m %d.%m", false}, // an escaped percent sign is no
-                                                                        // directive
-        {"%m %Y", false},                                               // no day: day first
+        {"%d.%m.%y", false},
+        {"%m/%d/%y", true}, // the US short format: month at 0, day at 3
+        {"%m/%e/%Y", true},
+        {"%e/%m/%Y", false},
+        {"%B %e, %Y", true},
+        {"%e %b %Y", false},
+        {"%Y-%m-%d", true},
+        {"%y/%d/%m", false},
+        {"%%m %d.%m", false}, // an escaped percent sign is no
+                              // directive
+        {"%m %Y", false},     // no day: day first
         {"", false},
     };
     for (const Case& c : cases)

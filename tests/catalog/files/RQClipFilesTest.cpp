@@ -2,15 +2,19 @@
 // DV file and the preview.
 #include "tests/catalog/ClipFilesFixture.h"
 
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/files/RQClipImageFiles.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "platform/FileCreationDate.h"
 #include "platform/NotificationCenter.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/SmallVolume.h"
 
 #include <QImageReader>
 
+#include <unistd.h>
+
 using namespace clipfilestest;
+using rqtest::SmallVolume;
 
 TEST_F(ClipFilesTest, RenameMovesThumbnailAndPreview)
 {
@@ -173,6 +177,20 @@ TEST_F(ClipFilesTest, OnlyDVOriginalsGoToTheTrash)
     writeFile(clip->pathToOriginalClip());
     RQClipFiles::deleteOriginalDVClip(clip);
     EXPECT_FALSE(QFileInfo::exists(clip->pathToOriginalClip()));
+    EXPECT_TRUE(console.isEmpty()) << console.join("\n").toStdString();
+}
+
+TEST_F(ClipFilesTest, DVOriginalOnAnotherVolumeGoesToThatVolumesTrash)
+{
+    SmallVolume volume(1 << 20);
+    if (!volume.isMounted())
+        GTEST_SKIP() << "no right to mount a small volume";
+    const auto clip = addClip("Beach");
+    clip->setPathToOriginalClip(volume.filePath("clip.dv"));
+    writeFile(clip->pathToOriginalClip());
+    RQClipFiles::deleteOriginalDVClip(clip);
+    EXPECT_FALSE(QFileInfo::exists(clip->pathToOriginalClip()));
+    EXPECT_TRUE(QFileInfo::exists(volume.filePath(QStringLiteral(".Trash-%1/files/clip.dv").arg(getuid()))));
     EXPECT_TRUE(console.isEmpty()) << console.join("\n").toStdString();
 }
 

@@ -44,7 +44,7 @@ TEST(RQTimecode, TextsPadToTwoDigits)
     EXPECT_EQ(RQTimecode(1, 2, 3, 4).timecodeString(), "01:02:03;04");
     EXPECT_EQ(RQTimecode(1, 2, 3, 4).timecodeStringNoFrames(), "01:02:03");
     EXPECT_EQ(RQTimecode(123, 59, 0, 29).description(), "123:59:00;29");
-    EXPECT_EQ(RQTimecode().timecodeString(), "-01:-01:-01;-01");
+    EXPECT_EQ(RQTimecode().timecodeString(), "01:01:01;01"); // unset: no minus sign
 
     RQTimecode timecode(1, 2, 3, 4);
     RQTimecode copy = timecode;

@@ -310,12 +310,12 @@ TEST(RQVideoClipEdit, SearchTextFollowsTheRecordingDateThroughUndo)
     AdoptedClip a;
     a.clip->setDateRecorded(QDateTime(QDate(2007, 7, 4), QTime(9, 0)));
     rqtest::endPass();
-    EXPECT_EQ(a.clip->dateRecordedStringForSearching(), "July 07  4 2007");
+    EXPECT_EQ(a.clip->dateRecordedStringForSearching(), "July 07 4 2007");
     a.clip->setDateRecorded(QDateTime(QDate(2008, 12, 25), QTime(9, 0)));
     rqtest::endPass();
     EXPECT_EQ(a.clip->dateRecordedStringForSearching(), "December 12 25 2008");
     a.undo->undo();
-    EXPECT_EQ(a.clip->dateRecordedStringForSearching(), "July 07  4 2007");
+    EXPECT_EQ(a.clip->dateRecordedStringForSearching(), "July 07 4 2007");
     EXPECT_EQ(a.clip->dateRecordedYear(), QVariant(2007));
     EXPECT_FALSE(a.clip->dateImportedMonth().isValid());
 }

@@ -2,8 +2,11 @@
 // removal and moves with undo, groups, search and the derived orders.
 #include "tests/catalog/TapeFakes.h"
 
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/support/Prefs.h"
 #include "platform/Assert.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationQueue.h"
 #include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -278,17 +281,29 @@ TEST_F(TapeTest, LockedTapeIgnoresEdits)
 {
     auto clip = makeClip("A", at(1));
     t.tape->addToClips(clip);
+    auto first = std::make_shared<FakeClipGroup>();
+    auto second = std::make_shared<FakeClipGroup>();
+    t.tape->addToClipContainers(first);
+    t.tape->addToClipContainers(second);
     rqtest::endPass();
+    platform::NotificationQueue::defaultQueue().flush();
     t.tape->setIsOnRemovableMedia(true);
+    int notices = 0;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        RQNotice::VideoSourceDidChange, [&](const platform::Notification&) { ++notices; });
     EXPECT_FALSE(t.tape->isEditable());
     t.tape->setName("Renamed");
     t.tape->setSourceDescription("text");
     t.tape->addToClips(makeClip("B", at(2)));
     t.tape->removeFromClips(clip);
     t.tape->addToClipContainers(std::make_shared<FakeClipGroup>());
+    t.tape->moveVideoClipContainer(second, 0); // e.g. an outline drop
     rqtest::endPass();
+    platform::NotificationQueue::defaultQueue().flush();
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(t.tape->clipContainers(), (RQVideoClipContainerList{first, second}));
     EXPECT_EQ(t.tape->name(), "Tape");
     EXPECT_TRUE(t.tape->sourceDescription().isEmpty());
     EXPECT_EQ(namesOf(t.tape->allClips()), QStringList{"A"});
-    EXPECT_FALSE(t.tape->hasClipContainers());
+    EXPECT_EQ(t.tape->clipContainers().size(), 2u);
 }

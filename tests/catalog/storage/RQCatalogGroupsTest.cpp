@@ -1,7 +1,14 @@
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
 #include "catalog/model/RQVideoClipReference.h"
+#include "catalog/search/RQOrCondition.h"
+#include "catalog/search/RQSearchCriteria.h"
+#include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/search/RQStringCondition.h"
+#include "catalog/support/RQStorageProblem.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
 #include "tests/catalog/CatalogFixture.h"
 
 #include <gtest/gtest.h>
@@ -230,4 +237,122 @@ TEST_F(CatalogGroups, ClipRemovedFromItsTapeLeavesNestedClipGroupsToo)
     const auto tape = f.tapeNamed("alpha");
     const auto reread = tape->clipContainers().at(0)->clipContainers().at(0);
     EXPECT_EQ(clipNames(reread->allClips()), QStringList({"alpha clip 0"}));
+}
+
+namespace {
+
+// Gives the object named `name` in a keyed archive a class of its own that
+// this version does not know.
+void giveUnknownClass(const QString& path, const QString& nameKey, const QString& name,
+                      const QString& className)
+{
+    QVariantMap archive = platform::PropertyList::readFile(path).toMap();
+    QVariantList objects = archive.value("$objects").toList();
+    objects.append(
+        QVariantMap{{"$classname", className}, {"$classes", QStringList({className, "NSObject"})}});
+    const auto classUid = QVariant::fromValue(platform::PropertyListUid{quint64(objects.size() - 1)});
+    for (QVariant& object : objects) {
+        QVariantMap map = object.toMap();
+        const QVariant key = map.value(nameKey);
+        if (key.metaType() == QMetaType::fromType<platform::PropertyListUid>() &&
+            objects.value(qsizetype(key.value<platform::PropertyListUid>().value)).toString() == name) {
+            map.insert("$class", classUid);
+            object = map;
+        }
+    }
+    archive.insert("$objects", objects);
+    ASSERT_TRUE(platform::PropertyList::writeFile(archive, path, platform::PropertyList::Format::Binary));
+}
+
+} // namespace
+
+TEST_F(CatalogGroups, UnknownKindsInTheGroupsFileAreLeftOutTheRestKeptAndTheFileKeptAside)
+{
+    f.catalog->createNewNonTapeClipGroup()->setName("Keep");
+    f.catalog->createNewNonTapeClipGroup()->setName("From a later version");
+    auto smart = RQSmartClipGroup::create();
+    smart->setName("Alpha");
+    auto any = std::make_shared<RQOrCondition>();
+    auto condition = std::make_shared<RQStringCondition>();
+    condition->setConditionInfo(
+        {{"key", "name"}, {"displayKey", "Name"}, {"conditionClassName", "RQStringCondition"}});
+    condition->setMatchValue("alpha");
+    any->addToConditions(condition);
+    smart->setTopLevelCondition(any);
+    f.catalog->addNewSmartGroup(smart);
+    f.finishPass();
+    const QString file = QDir(f.folder).filePath(RQMasterCatalog::nonTapeGroupsFilename());
+    giveUnknownClass(file, "clip-group-name", "From a later version", "RQFutureGroup");
+    giveUnknownClass(file, "string-condition-match-value", "alpha", "RQFutureCondition");
+    const QByteArray original = fileBytes(file);
+
+    QStringList problems;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        RQStorageProblem::StorageProblemNotification, [&](const platform::Notification& n) {
+            problems << n.userInfo.value(RQStorageProblem::MessageKey).toString();
+        });
+    f.open();
+    QStringList names;
+    for (const auto& group : f.catalog->nonTapeClipGroups())
+        names << group->name();
+    EXPECT_EQ(names, QStringList({"Keep", "Alpha"}));
+    // The condition that cannot be read matches nothing.
+    EXPECT_TRUE(f.catalog->nonTapeClipGroups()[1]->allClips().empty());
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("RQFutureGroup")) << problems[0].toStdString();
+    EXPECT_EQ(fileBytes(file + ".older"), original);
+
+    // Groups made now are saved.
+    f.catalog->createNewNonTapeClipGroup()->setName("New");
+    f.finishPass();
+    f.open();
+    EXPECT_EQ(f.catalog->nonTapeClipGroups().size(), 3u);
+}
+
+TEST_F(CatalogGroups, DeletingATapeKeepsEveryOtherUndoWorkingAndDropsItsOwnSteps)
+{
+    auto group = f.catalog->createNewNonTapeClipGroup();
+    group->addToClips(b->allClips()[0]);
+    group->addToClips(a->allClips()[0]);
+    f.finishPass();
+    f.undo->removeAllActions();
+    a->allClips()[1]->setName("renamed");
+    f.finishPass();
+    const auto goneClip = b->allClips()[1];
+    goneClip->setName("gone with its tape");
+    f.finishPass();
+
+    f.catalog->removeVideoSource(b);
+    f.finishPass();
+    EXPECT_EQ(clipNames(group->allClips()), QStringList({"alpha clip 0"}));
+    EXPECT_TRUE(f.undo->isUndoRegistrationEnabled());
+    // The deleted tape's own step is gone; the one before it still undoes.
+    ASSERT_TRUE(f.undo->canUndo());
+    f.undo->undo();
+    EXPECT_EQ(a->allClips()[1]->name(), "alpha clip 1");
+    EXPECT_EQ(goneClip->name(), "gone with its tape");
+    EXPECT_FALSE(f.undo->canUndo());
+    // And what is done afterwards is undoable.
+    c->allClips()[0]->setName("later");
+    f.finishPass();
+    f.undo->undo();
+    EXPECT_EQ(c->allClips()[0]->name(), "Cid clip 0");
+}
+
+TEST_F(CatalogGroups, ClipOfADeletedTapeLeavesTheSearchResultOfACatalogWideGroup)
+{
+    auto group = f.catalog->createNewNonTapeClipGroup();
+    group->addToClips(a->allClips()[0]);
+    group->addToClips(b->allClips()[0]);
+    f.finishPass();
+    auto criteria = std::make_shared<RQSearchCriteria>();
+    criteria->setSearchKeys({RQSearchCriteria::NameKey});
+    criteria->setSearchString("clip 0");
+    group->searchClipsUsingSearchCriteria(criteria);
+    ASSERT_EQ(group->displayClips().size(), 2u);
+
+    f.catalog->removeVideoSource(b);
+    f.finishPass();
+    EXPECT_EQ(clipNames(group->displayClips()), QStringList({"alpha clip 0"}));
+    EXPECT_EQ(group->numberOfFilteredClips(), 1);
 }

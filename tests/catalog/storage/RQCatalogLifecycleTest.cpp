@@ -1,10 +1,15 @@
+#include "catalog/files/RQClipFileNames.h"
+#include "catalog/files/RQClipFileService.h"
+#include "catalog/files/RQClipImageFiles.h"
+#include "catalog/files/ZRFileUtilities.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/files/ZRFileUtilities.h"
 #include "platform/MountMonitor.h"
 #include "platform/NotificationCenter.h"
 #include "tests/catalog/CatalogFixture.h"
+
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +19,7 @@ namespace {
 
 QString trashFiles()
 {
-    return QDir::home().filePath(".local/share/Trash/files");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
 }
 
 struct FakeTable : platform::MountTableSource {
@@ -92,8 +97,16 @@ TEST(CatalogDeletion, TapeGoesWithItsOwnCaptureFolderOnly)
     f.catalog->removeVideoSource(holiday);
     EXPECT_FALSE(QFileInfo::exists(capture + "/Holiday"));
     EXPECT_TRUE(QFileInfo::exists(trashFiles() + "/Holiday/Clip 01.dv"));
-    EXPECT_TRUE(QFileInfo::exists(trashFiles() + "/Holiday.2/cataloged_tape.data"));
-    EXPECT_TRUE(QFileInfo::exists(trashFiles() + "/../info/Holiday.2.trashinfo"));
+    // The tape folder of the same name gets a name of its own in the trash,
+    // with the information file that lets the file manager put it back.
+    QStringList tapeFolders;
+    for (const QString& name : QDir(trashFiles()).entryList({"Holiday*"}, QDir::Dirs)) {
+        if (QFileInfo::exists(trashFiles() + "/" + name + "/cataloged_tape.data"))
+            tapeFolders << name;
+    }
+    ASSERT_EQ(tapeFolders.size(), 1);
+    EXPECT_NE(tapeFolders[0], "Holiday");
+    EXPECT_TRUE(QFileInfo::exists(trashFiles() + "/../info/" + tapeFolders[0] + ".trashinfo"));
     EXPECT_TRUE(QFileInfo::exists(capture));
     EXPECT_FALSE(f.undo->canUndo());
 
@@ -181,6 +194,53 @@ TEST(CatalogVolumes, TapeFoldersOnARemovableVolumeShowReadOnlyWhileMounted)
     EXPECT_EQ(changes, QStringList({RQChangeType::TapeGroupUnmounted}));
     EXPECT_TRUE(f.catalog->removableVideoSourceGroups().empty());
     EXPECT_EQ(CatalogFixture::namesOf(f.catalog->videoSources()), QStringList({"Home"}));
+}
+
+TEST(CatalogVolumes, AnOlderCatalogsTapeOnAVolumeIsNeitherMigratedNorConverted)
+{
+    RQClipFileService::install(); // as the application does
+    const QString media = QDir::home().filePath("media/older");
+    const QString disc = media + "/Old Disc";
+    QString number;
+    {
+        CatalogFixture source;
+        source.folder = QDir::home().filePath("Older source");
+        Prefs::sharedPrefs().setCatalogLocation(source.folder);
+        source.open();
+        const auto tape = source.addTape("Old", 0);
+        tape->disableSaveOnDidChange();
+        auto clip = makeClip("old clip", clipDate(9));
+        tape->addToClips(clip);
+        clip->setFilesystemName(QString()); // as an older catalog stored it
+        number = clip->uniqueId();
+        ASSERT_TRUE(tape->save());
+        QDir().mkpath(disc + "/Old");
+        QFile::copy(tape->videoSourcePath() + "/cataloged_tape.data", disc + "/Old/cataloged_tape.data");
+    }
+    QImage tiny(8, 6, QImage::Format_RGB32);
+    tiny.fill(Qt::red);
+    const QString tiff = disc + "/Old/" + RQClipFileNames::preV22ClipImageTIFFName(number);
+    ASSERT_TRUE(tiny.save(tiff, "TIFF"));
+    const QByteArray archive = fileBytes(disc + "/Old/cataloged_tape.data");
+
+    ZRFileUtilities::setRemovableMountRoots({media + "/"});
+    CatalogFixture f;
+    f.open();
+    std::vector<platform::MountedVolume> table = {{"/", "/dev/sda1", false}, {disc, "/dev/sr0", false}};
+    f.catalog->registerForWorkspaceNotifications(
+        std::make_shared<platform::MountMonitor>(std::make_unique<FakeTable>(&table)));
+    f.finishPass();
+    ASSERT_EQ(f.catalog->removableVideoSourceGroups().size(), 1u);
+    const auto tapes = f.catalog->removableVideoSourceGroups()[0]->videoSources();
+    ASSERT_EQ(tapes.size(), 1u);
+    ASSERT_EQ(tapes[0]->allClips().size(), 1u);
+    EXPECT_FALSE(RQClipImageFiles::readImageFromFilesystem(*tapes[0]->allClips()[0]).isNull());
+    f.finishPass();
+
+    // Nothing on the volume changed: same archive, the TIFF kept, no JPEG made.
+    EXPECT_EQ(fileBytes(disc + "/Old/cataloged_tape.data"), archive);
+    EXPECT_EQ(QDir(disc + "/Old").entryList(QDir::Files),
+              QStringList({"cataloged_tape.data", QFileInfo(tiff).fileName()}));
 }
 
 TEST(CatalogLocationChange, NewFolderIsReadAndTheOldDeletionListCarriedOut)

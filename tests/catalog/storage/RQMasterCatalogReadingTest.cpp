@@ -1,7 +1,8 @@
+#include "catalog/files/ZRFileUtilities.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
 #include "catalog/model/RQVideoClipReference.h"
-#include "catalog/files/ZRFileUtilities.h"
+#include "catalog/model/UniqueIds.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
@@ -297,4 +298,29 @@ TEST(MasterCatalogLocation, SampleFolderNewFolderAndUnmountedVolume)
     QDir().mkpath(home + "/media/Backup");
     EXPECT_NO_THROW(catalog->checkForRemovableDriveNotMounted());
     EXPECT_FALSE(catalog->isCatalogLocationAvailable());
+}
+
+TEST(MasterCatalogReading, StaleOrLostCounterNeverRepeatsANumberATapeUses)
+{
+    for (const bool lost : {false, true}) {
+        CatalogFixture f;
+        f.folder = QDir::home().filePath(lost ? "Lost counter" : "Stale counter");
+        Prefs::sharedPrefs().setCatalogLocation(f.folder);
+        f.open();
+        const QString counter = QDir(f.folder).filePath(UniqueIds::uniqueIdDictFilename());
+        const QByteArray backup = fileBytes(counter);
+        const auto tape = f.addTape("Tape", 3);
+        qint64 highest = -1;
+        for (const auto& clip : tape->allClips())
+            highest = std::max(highest, clip->uniqueId().toLongLong());
+        ASSERT_GE(highest, 2);
+        // Only the tapes know the numbers: no metadata files, an old or unreadable counter.
+        QDirIterator files(f.folder, {"clip_*.reelquill"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QFile::remove(files.next());
+        writeBytes(counter, lost ? QByteArray("not a property list") : backup);
+
+        f.open();
+        EXPECT_GT(f.catalog->nextVideoClipUniqueId().toLongLong(), highest) << (lost ? "lost" : "stale");
+    }
 }

@@ -3,6 +3,7 @@
 #include "tests/catalog/LogCapture.h"
 #include "tests/catalog/TapeFakes.h"
 
+#include "catalog/model/RQClipGroup.h"
 #include "catalog/support/Prefs.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -107,6 +108,10 @@ TEST(TapeArchive, RoundTripKeepsFieldsOrderAndLinks)
     const QString id = t.tape->globallyUniqueId();
     for (int hour : {9, 8, 10})
         t.tape->addToClips(makeClip(QStringLiteral("at %1").arg(hour), at(hour)));
+    RQClipGroup::registerArchiveClass();
+    auto group = std::make_shared<RQClipGroup>();
+    group->setName("Beach");
+    t.tape->addToClipContainers(group);
     ASSERT_TRUE(t.tape->save());
 
     const auto copy = reread(*t.tape);
@@ -127,16 +132,24 @@ TEST(TapeArchive, RoundTripKeepsFieldsOrderAndLinks)
     // The archive's layout: class names and an array of clip groups.
     const QVariantMap plist = platform::PropertyList::readFile(archivePath(*t.tape)).toMap();
     QStringList classes;
+    QMap<QString, QStringList> chains;
     QVariantMap tapeObject;
     for (const QVariant& object : plist.value("$objects").toList()) {
         const QVariantMap map = object.toMap();
-        if (map.contains("$classname"))
+        if (map.contains("$classname")) {
             classes << map.value("$classname").toString();
+            chains[classes.last()] = map.value("$classes").toStringList();
+        }
         if (map.contains("video-tape-name"))
             tapeObject = map;
     }
     EXPECT_TRUE(classes.contains("RQVideoTape"));
     EXPECT_TRUE(classes.contains("RQVideoClip"));
+    // Full class chains, as the classes derive from the model base.
+    EXPECT_EQ(chains["RQVideoTape"],
+              QStringList({"RQVideoTape", "RQVideoSource", "RQBaseModel", "NSObject"}));
+    EXPECT_EQ(chains["RQVideoClip"], QStringList({"RQVideoClip", "RQBaseModel", "NSObject"}));
+    EXPECT_EQ(chains["RQClipGroup"], QStringList({"RQClipGroup", "RQBaseModel", "NSObject"}));
     ASSERT_TRUE(tapeObject.contains("video-tape-clip-groups"));
     const int groupsIndex =
         int(tapeObject.value("video-tape-clip-groups").value<platform::PropertyListUid>().value);

@@ -1,4 +1,4 @@
-#include "panels/RQSheetDialog.h"
+#include "widgets/RQSheetDialog.h"
 
 RQSheetDialog::RQSheetDialog(QWidget* parent, std::function<void()> onReject)
     : QDialog(parent), m_onReject(std::move(onReject))

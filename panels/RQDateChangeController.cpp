@@ -1,13 +1,15 @@
 #include "panels/RQDateChangeController.h"
 
+#include "widgets/RQAlertService.h"
+
 #include "app/shell/MainWindowController.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "panels/RQDateChangeTableModel.h"
-#include "widgets/RQSheetDialog.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQSheetDialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,8 +54,8 @@ QString qtPatternForFormat(const QString& format)
 
 QString shortTimeDateFormat()
 {
-    const QString stored =
-        platform::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("NSShortTimeDateFormatString"));
+    const QString stored = platform::UserDefaults::standardUserDefaults().stringForKey(
+        QStringLiteral("NSShortTimeDateFormatString"));
     if (!stored.isEmpty())
         return qtPatternForFormat(stored);
     return QLocale().dateTimeFormat(QLocale::ShortFormat);
@@ -171,7 +173,8 @@ QVariant RQDateChangeController::objectValue(const QString& columnKey, int row) 
     if (row < 0 || row >= numberOfRowsInTableView())
         return {};
     if (columnKey == proposedDateRecordedKey()) {
-        if (const auto invalid = m_invalidDateStringsDict.find(row); invalid != m_invalidDateStringsDict.end())
+        if (const auto invalid = m_invalidDateStringsDict.find(row);
+            invalid != m_invalidDateStringsDict.end())
             return invalid->second;
         if (const auto date = m_newDateRecordedDatesDict.find(row); date != m_newDateRecordedDatesDict.end())
             return formatDate(date->second);
@@ -234,10 +237,14 @@ void RQDateChangeController::updateVideoClipsWithProposedDates()
             undoManager->endUndoGrouping();
             undoManager->setActionName(platform::tr("Date Recorded Changes"));
         }
-    } catch (const std::exception&) {
-        // No clip keeps a part of the change.
+    } catch (const std::exception& error) {
+        // No clip keeps a part of the change, and the user learns that none changed.
         if (undoManager)
             undoManager->undoNestedGroup();
+        RQAlert alert;
+        alert.title = platform::tr("The recording dates could not be changed.");
+        alert.message = QString::fromUtf8(error.what());
+        RQAlertService::shared().beginSheet(alert, mainWindow(), {});
     }
 }
 

@@ -1,14 +1,14 @@
 #include "panels/RQNewTapeController.h"
 
 #include "app/shell/MainWindowController.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "panels/RQPanelHelp.h"
-#include "widgets/RQSheetDialog.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQSheetDialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -161,14 +161,16 @@ void RQNewTapeController::createTape()
     m_masterCatalog->setupNewVideoSource(tape, m_outlets.tapeNameTF->text());
 
     std::shared_ptr<RQVideoSourceGroup> group;
-    if (const auto selectedTape =
-            std::dynamic_pointer_cast<RQVideoSource>(m_mainWindowController.singleSelectedObjectInOutline())) {
+    if (const auto selectedTape = std::dynamic_pointer_cast<RQVideoSource>(
+            m_mainWindowController.singleSelectedObjectInOutline())) {
         group = std::dynamic_pointer_cast<RQVideoSourceGroup>(selectedTape->videoSourceGroup());
         RQ_ASSERT(group, "This should never be true. A tape should always have a tape group.");
     } else {
         group = m_mainWindowController.selectedVideoSourceGroup();
     }
-    if (!group)
+    // A group made from a removable volume is not stored: a tape put there
+    // would be lost, so it goes to the catalog's own ungrouped tapes.
+    if (!group || group->isOnRemovableMedia())
         group = m_masterCatalog->ungroupedVideoSourceGroup();
     group->addToVideoSources(tape);
     m_mainWindowController.selectItemInOutline(tape);

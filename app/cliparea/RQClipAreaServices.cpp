@@ -1,11 +1,12 @@
 #include "app/cliparea/RQClipAreaServices.h"
 
-#include "app/shell/MainWindowController.h"
 #include "app/cliparea/MultiVideoClipViewController.h"
-#include "app/shell/RQAppComponents.h"
 #include "app/cliparea/RQClipContainerClipViewController.h"
 #include "app/cliparea/RQMessageClipViewController.h"
+#include "app/cliparea/RQMovieViewerClipViewController.h"
 #include "app/cliparea/RQVideoTapeClipViewController.h"
+#include "app/shell/MainWindowController.h"
+#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipUtilities.h"
 
@@ -28,7 +29,9 @@ void RQClipAreaServices::installDefaults()
     services.selectItemInOutline = [](const platform::ObjectPtr& item) {
         MainWindowController::sharedController().selectItemInOutline(item);
     };
-    services.revealDVClip = [](const RQVideoClipPtr& clip) { RQVideoClipUtilities::revealDVClipInFinder(*clip); };
+    services.revealDVClip = [](const RQVideoClipPtr& clip) {
+        RQVideoClipUtilities::revealDVClipInFinder(*clip);
+    };
     services.revealCompressedClip = [](const RQVideoClipPtr& clip) {
         RQVideoClipUtilities::revealCompressedClipInFinder(*clip);
     };
@@ -45,6 +48,11 @@ void RQClipAreaServices::installComponents()
         made.videoTapes = std::make_unique<RQVideoTapeClipViewController>();
         made.clipContainers = std::make_unique<RQClipContainerClipViewController>();
         made.message = std::make_unique<RQMessageClipViewController>();
+        auto viewer = std::make_unique<RQMovieViewerClipViewController>();
+        viewer->closeHandler = [](const RQVideoClipList& clips, const RQVideoClipContainerPtr& container) {
+            MainWindowController::sharedController().closeMovieViewerAndSelectClips(clips, container);
+        };
+        made.movieViewer = std::move(viewer);
         return made;
     };
 }

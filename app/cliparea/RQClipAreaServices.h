@@ -20,8 +20,7 @@ struct RQClipAreaServices {
     // and the reveals to the clip utilities; the others stay as they are.
     static void installDefaults();
     // installDefaults(), and the clip-area controllers (browser, tape table,
-    // group table, message) as the main window's clip-area factory; the movie
-    // viewer's place is left to its own part.
+    // group table, message, movie viewer) as the main window's clip-area factory.
     static void installComponents();
 
     // The movie viewer on the selected clips of the container (Return or a

@@ -141,6 +141,7 @@ void MainWindowController::nibDidLoad()
     RQWindowController::setWindowController(m_window, this);
     loadOutlineIcons();
 
+    observeStorageProblems();
     setUpCatalog();
     if (m_masterCatalog->isCatalogLocationAvailable()) {
         // The catalog's keyword store, which its clips and the keyword pane use.

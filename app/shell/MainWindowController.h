@@ -2,10 +2,10 @@
 
 #include "app/cliparea/RQClipContainerHolder.h"
 #include "app/cliparea/RQClipViewController.h"
-#include "widgets/RQInspectable.h"
 #include "app/shell/RQMainWindowHost.h"
 #include "catalog/model/RQVideoClipContainer.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/RQInspectable.h"
 
 #include <QAction>
 #include <QIcon>
@@ -175,6 +175,11 @@ private:
     void setUpCatalog();
     void runCatalogNotFound();
     void observeModelNotices();
+    // Problems with the catalog's files (from reading it on) reported in one
+    // pass, shown together in one sheet.
+    void observeStorageProblems();
+    void storageProblemReported(const QString& message);
+    void showStorageProblems();
     void loadOutlineIcons();
     void createClipViewControllers();
     void chooseAndSetupCurrentClipViewController();
@@ -222,6 +227,7 @@ private:
     std::shared_ptr<RQMasterCatalog> m_masterCatalog;
     std::shared_ptr<platform::UndoManager> m_undoManager;
     std::vector<platform::ObserverToken> m_observers;
+    QStringList m_storageProblems;
 
     std::unique_ptr<RQClipViewController> m_multiContainerClipViewController;
     std::unique_ptr<RQClipViewController> m_videoTapeClipViewController;

@@ -3,20 +3,23 @@
 // a clip from its metadata file.
 #include "app/shell/MainWindowController.h"
 
-#include "app/shell/RQAppComponents.h"
-#include "app/outline/RQOutline.h"
+#include "app/cliparea/RQMovieViewerClipViewController.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
+#include "app/outline/RQOutline.h"
+#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
-#include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/RQStorageProblem.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "widgets/RQAlertService.h"
 
 #include <QDebug>
 #include <QSlider>
@@ -346,9 +349,14 @@ void MainWindowController::updateClipView()
         m_currentClipViewController->outlineSelectionContentsHaveChanged();
 }
 
-void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList&,
-                                                        const RQVideoClipContainerPtr&)
+void MainWindowController::openMovieViewerForVideoClips(const RQVideoClipList& clips,
+                                                        const RQVideoClipContainerPtr& container)
 {
+    // The caller hands over the clip area's selection.
+    auto* viewer = dynamic_cast<RQMovieViewerClipViewController*>(m_movieViewerClipViewController.get());
+    const RQVideoClipList chosen = clips.empty() ? selectedVideoClips() : clips;
+    if (viewer && !viewer->openClips(chosen, container, false, false))
+        return;
     setupClipViewController(m_movieViewerClipViewController.get());
 }
 
@@ -430,6 +438,35 @@ void MainWindowController::observeModelNotices()
     observe(RQNotice::ClipGroupDidChange, &MainWindowController::clipGroupDidChange);
     observe(RQNotice::SmartClipGroupDidChange, &MainWindowController::smartClipGroupDidChange);
     observe(RQNotice::NonTapeClipGroupDidChange, &MainWindowController::nonTapeClipGroupDidChange);
+}
+
+void MainWindowController::observeStorageProblems()
+{
+    m_observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        RQStorageProblem::StorageProblemNotification, [this](const platform::Notification& notice) {
+            storageProblemReported(notice.userInfo.value(RQStorageProblem::MessageKey).toString());
+        }));
+}
+
+void MainWindowController::storageProblemReported(const QString& message)
+{
+    if (!m_storageProblems.contains(message))
+        m_storageProblems.append(message);
+    if (m_storageProblems.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { showStorageProblems(); }, Qt::QueuedConnection);
+}
+
+void MainWindowController::showStorageProblems()
+{
+    if (m_storageProblems.isEmpty())
+        return;
+    RQAlert alert;
+    alert.title = platform::tr("There is a problem with the catalog's files");
+    alert.message = m_storageProblems.join(QStringLiteral("\n\n"));
+    alert.style = RQAlert::Style::Warning;
+    m_storageProblems.clear();
+    RQAlertService::shared().beginSheet(alert, m_window, [](int) {});
 }
 
 void MainWindowController::masterCatalogDidChange(const platform::Notification& notice)

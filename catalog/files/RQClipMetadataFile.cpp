@@ -1,4 +1,5 @@
 #include "catalog/files/RQClipMetadataFile.h"
+#include "catalog/support/RQStorageProblem.h"
 
 #include "catalog/files/RQClipFileNames.h"
 #include "catalog/files/RQClipFiles.h"
@@ -95,7 +96,9 @@ void RQClipMetadataFile::writeMetadataFileAndImage(const std::shared_ptr<RQVideo
     const QString path = metadataStoragePath(*clip);
     const QVariantMap dictionary = metadataDictionary(*clip);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    platform::PropertyList::writeFile(dictionary, path, platform::PropertyList::Format::Xml);
+    QString error;
+    if (!platform::PropertyList::writeFile(dictionary, path, platform::PropertyList::Format::Xml, &error))
+        RQStorageProblem::reportFailedSave(path, error);
     Q_UNUSED(withIcon);
 }
 

@@ -1,9 +1,10 @@
 #include "catalog/keywords/RQKeywordHandler.h"
+#include "catalog/support/RQStorageProblem.h"
 
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/legacy/RQGroupLegacyReading.h"
-#include "catalog/support/RQLogger.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localization.h"
@@ -262,8 +263,10 @@ bool RQKeywordHandler::saveKeywords()
         written.append(absolute);
         QDir().mkpath(QFileInfo(path).path());
         QString error;
-        if (!platform::KeyedArchiver::archiveRootObjectsToFile(objects, path, &error))
+        if (!platform::KeyedArchiver::archiveRootObjectsToFile(objects, path, &error)) {
             ok = false;
+            RQStorageProblem::reportFailedSave(path, error);
+        }
     }
     return ok;
 }

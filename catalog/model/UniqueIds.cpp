@@ -1,6 +1,7 @@
 #include "catalog/model/UniqueIds.h"
 
 #include "catalog/support/RQLogger.h"
+#include "catalog/support/RQStorageProblem.h"
 #include "platform/Assert.h"
 #include "platform/PropertyList.h"
 
@@ -158,5 +159,5 @@ void UniqueIds::write()
 {
     QString error;
     if (!platform::PropertyList::writeFile(m_uniqueIds, m_path, platform::PropertyList::Format::Xml, &error))
-        RQLogger::appendln(QStringLiteral("Could not write %1: %2").arg(m_path, error));
+        RQStorageProblem::reportFailedSave(m_path, error);
 }

@@ -354,8 +354,10 @@ bool RQMasterCatalog::_saveVideoSourceGroups()
     if (m_videoSourceGroupsReadable && !catalogLocation().isEmpty()) {
         std::vector<platform::ObjectPtr> groups(m_videoSourceGroups.begin(), m_videoSourceGroups.end());
         QString error;
-        ok = platform::KeyedArchiver::archiveRootObjectsToFile(
-            groups, QDir(catalogLocation()).filePath(videoTapeGroupsFilename()), &error);
+        const QString path = QDir(catalogLocation()).filePath(videoTapeGroupsFilename());
+        ok = platform::KeyedArchiver::archiveRootObjectsToFile(groups, path, &error);
+        if (!ok)
+            RQStorageProblem::reportFailedSave(path, error);
     }
     RQLogger::appendln(QStringLiteral("Saved video source group successful? %1").arg(yesNo(ok)));
     return ok;
@@ -370,8 +372,10 @@ bool RQMasterCatalog::_saveNonTapeGroups()
         for (const auto& group : m_nonTapeClipGroups)
             groups.push_back(std::dynamic_pointer_cast<platform::Object>(group));
         QString error;
-        ok = platform::KeyedArchiver::archiveRootObjectsToFile(
-            groups, QDir(catalogLocation()).filePath(nonTapeGroupsFilename()), &error);
+        const QString path = QDir(catalogLocation()).filePath(nonTapeGroupsFilename());
+        ok = platform::KeyedArchiver::archiveRootObjectsToFile(groups, path, &error);
+        if (!ok)
+            RQStorageProblem::reportFailedSave(path, error);
     }
     RQLogger::appendln(QStringLiteral("Saved non tape group successful? %1").arg(yesNo(ok)));
     return ok;

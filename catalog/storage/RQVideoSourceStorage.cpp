@@ -8,6 +8,7 @@
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQLogger.h"
+#include "catalog/support/RQStorageProblem.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Localization.h"
 
@@ -179,8 +180,8 @@ bool RQVideoSource::save()
         QString error;
         const QString path = QDir(m_folderPath).filePath(archiveFilenameVersion2());
         saved = platform::KeyedArchiver::archiveRootObjectToFile(shared_from_this(), path, &error);
-        if (!saved && !error.isEmpty())
-            qWarning().noquote() << QStringLiteral("Could not write %1: %2").arg(path, error);
+        if (!saved)
+            RQStorageProblem::reportFailedSave(path, error);
     }
     RQLogger::appendln(QStringLiteral("Saved video source '%1' successful? %2")
                            .arg(m_name, saved ? QStringLiteral("Yes") : QStringLiteral("No")));

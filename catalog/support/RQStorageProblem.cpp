@@ -25,6 +25,6 @@ void RQStorageProblem::report(const QString& message)
 
 void RQStorageProblem::reportFailedSave(const QString& path, const QString& error)
 {
-    report(QStringLiteral("Could not save '%1': %2")
+    report(QStringLiteral("Could not write %1: %2")
                .arg(path, error.isEmpty() ? QStringLiteral("unknown error") : error));
 }

@@ -15,8 +15,9 @@ protected:
     {
         mainWindow->newTapeMenuItem()->trigger();
         QWidget* window = RQWindowController::findWindowForControllerClass<RQNewTapeController>();
-        auto* controller = window ? qobject_cast<RQNewTapeController*>(RQWindowController::delegateOfWindow(window))
-                                  : nullptr;
+        auto* controller =
+            window ? qobject_cast<RQNewTapeController*>(RQWindowController::delegateOfWindow(window))
+                   : nullptr;
         EXPECT_TRUE(controller && controller->sheet()->isVisible());
         return controller;
     }
@@ -110,6 +111,29 @@ TEST_F(NewTapeSheetTest, DisplayWithoutCatalogIsAnAssertionFailure)
         EXPECT_EQ(failure.text(), "The master catalog must be set before we can display the new tape sheet");
     }
     delete controller;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewTapeSheetTest, ATapeOfARemovableVolumeGroupGoesToTheUngroupedTapes)
+{
+    // A tape that belongs to a volume's tape group, which is never stored.
+    const auto volumeTape = addTape(QStringLiteral("On the stick"));
+    const auto volumeGroup = RQVideoSourceGroup::createWithRemovableMediaPath(QStringLiteral("/media/stick"));
+    volumeTape->setVideoSourceGroup(volumeGroup);
+    mainWindow->selectItemInOutline(volumeTape);
+
+    RQNewTapeController* controller = openSheet();
+    ASSERT_TRUE(controller);
+    controller->outlets().tapeNameTF->setText(QStringLiteral("Kept"));
+    controller->outlets().createButton->click();
+    endSheetPass();
+    const auto tape = tapeNamed(QStringLiteral("Kept"));
+    ASSERT_TRUE(tape);
+    EXPECT_EQ(tape->videoSourceGroup(), catalog->ungroupedVideoSourceGroup());
+    EXPECT_FALSE(volumeGroup->containsVideoSource(tape));
 }
 
 } // namespace

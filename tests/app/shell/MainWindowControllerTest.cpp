@@ -1,14 +1,15 @@
 #include "app/shell/MainWindowController.h"
 #include "app/shell/RQAppComponents.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
-#include "catalog/storage/RQMasterCatalog.h"
-#include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
 #include "platform/UndoManager.h"
+#include "tests/app/AppDelegateFakes.h"
 #include "tests/app/MainWindowFakes.h"
 #include "tests/support/EventLoop.h"
 
@@ -350,6 +351,25 @@ TEST_F(MainWindowControllerTest, UndoKeepsTenLevelsAndQuitDeletesFlaggedFiles)
     catalog->addToFilesToRemoveWhenQuitting(flagged);
     ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
     EXPECT_FALSE(QFile::exists(flagged));
+}
+
+TEST_F(MainWindowControllerTest, FailedSavesOfOnePassAreShownInOneSheet)
+{
+    LaunchJournal journal;
+    JournalAlertService::install(journal);
+    rqtest::endPass();
+    // A file where each tape's folder was: its archive cannot be written.
+    for (const auto& tape : {tapeA, tapeB}) {
+        QDir(tape->videoSourcePath()).removeRecursively();
+        QFile blocker(tape->videoSourcePath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(tapeA->save());
+    EXPECT_FALSE(tapeB->save());
+    EXPECT_FALSE(tapeB->save());
+    rqtest::endPass();
+    EXPECT_EQ(journal.steps, QStringList({"alert: There is a problem with the catalog's files"}));
+    RQAlertService::setShared(nullptr);
 }
 
 TEST(MainWindowWithoutCatalogTest, OnlyTheWindowsOwnControlsAreSetUp)

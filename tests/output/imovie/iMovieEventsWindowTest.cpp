@@ -7,16 +7,19 @@
 #include "output/imovie/iMovieLibraryGeneratorController.h"
 #include "output/imovie/iMovieTapeTableModel.h"
 #include "platform/FileCreationDate.h"
+#include "platform/MountMonitor.h"
 #include "tests/output/imovie/iMovieFixture.h"
 #include "tests/support/dv/DVFixture.h"
 #include "widgets/RQRecordingAlertService.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -199,24 +202,63 @@ TEST_F(iMovieEventsWindowTest, GeneratesPlayableEventsForTheSelectedTapesWithPro
     EXPECT_EQ(rowOf(*controller, third), model->rowCount());
 }
 
+struct FakeMountTable : platform::MountTableSource {
+    explicit FakeMountTable(std::vector<platform::MountedVolume>* table) : volumes(table) {}
+    std::vector<platform::MountedVolume> mountedVolumes() override { return *volumes; }
+    std::vector<platform::MountedVolume>* volumes;
+};
+
+TEST_F(iMovieEventsWindowTest, AVolumeChangeChecksTheTapesAgainAfterAMoment)
+{
+    const auto tape = addTape("Card", 1);
+    std::vector<platform::MountedVolume> table{{"/", "/dev/sda1", false}};
+    auto monitor = std::make_shared<platform::MountMonitor>(std::make_unique<FakeMountTable>(&table));
+    auto* controller = iMovieLibraryGeneratorController::libraryGeneratorController(catalog, monitor);
+    controller->showWindow();
+    const int row = rowOf(*controller, tape);
+    ASSERT_TRUE(controller->tableModel()->reasonForRow(row).isEmpty());
+
+    QFile::remove(source); // the card with the footage went
+    table.push_back({"/mnt/card", "/dev/sdb1", true});
+    monitor->refresh();
+    rqtest::endPass();
+    EXPECT_TRUE(controller->tableModel()->reasonForRow(row).isEmpty()); // not at once
+    QElapsedTimer waited;
+    waited.start();
+    while (controller->tableModel()->reasonForRow(row).isEmpty() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GE(waited.elapsed(), 600);
+    EXPECT_EQ(controller->tableModel()->reasonForRow(row), "Tape has no original clips available");
+}
+
 TEST_F(iMovieEventsWindowTest, ClosingDuringARunCancelsAndWaits)
 {
     const auto tape = addTape("Long", 8);
     iMovieLibraryGeneratorController* controller = openFromMenu();
     ASSERT_TRUE(controller);
     QPointer<iMovieLibraryGeneratorController> alive(controller);
+    // The first movie is being written while the window closes.
     auto writer = std::make_shared<rqtest::FakeReferenceWriter>();
-    writer->onWrite = [](const iMovieClipJob&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto writing = std::make_shared<std::atomic<bool>>(false);
+    auto closed = std::make_shared<std::atomic<bool>>(false);
+    writer->onWrite = [writing, closed](const iMovieClipJob&) {
+        *writing = true;
+        for (int i = 0; i < 1000 && !*closed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     controller->generator().setReferenceWriter(writer);
     selectRows(*controller, {rowOf(*controller, tape)});
     controller->outlets().generateSelectedButton->click();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    closeWindow(); // the worker still runs and posts
+    for (int i = 0; i < 1000 && !*writing; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(*writing);
+    controller->window()->close(); // cancels
+    *closed = true;
+    rqtest::endPass(); // the notices the worker posted meanwhile
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // waits for the worker
     EXPECT_TRUE(alive.isNull());
-    EXPECT_LT(writer->written().size(), 8);
-    rqtest::endPass(); // whatever it posted is dropped with its receiver
+    EXPECT_EQ(writer->written().size(), 1);
+    rqtest::endPass(); // whatever it posted later is dropped with its receiver
 }
 
 TEST_F(iMovieEventsWindowTest, FailuresAreShownAfterTheRun)

@@ -1,30 +1,14 @@
 #include "app/shell/AppDelegate.h"
-#include "app/import/ClipImportController.h"
 #include "app/shell/MainWindowController.h"
-#include "app/cliparea/RQClipAreaServices.h"
-#include "app/shell/RQAppComponents.h"
+#include "app/shell/RQApplicationAssembly.h"
 #include "app/shell/RQSingleInstance.h"
-#include "app/outline/RQSourceOutline.h"
-#include "catalog/support/Prefs.h"
-#include "catalog/files/RQClipFileService.h"
-#include "catalog/model/RQVideoClip.h"
-#include "media/RQClipMovies.h"
-#include "media/RQDVMovieFileReader.h"
-#include "media/RQMediaEnvironment.h"
 #include "platform/Localization.h"
-#ifdef RQ_HAVE_PANELS
-#include "panels/RQPanelComponents.h"
-#endif
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 #include <QUrl>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace {
 
@@ -61,47 +45,14 @@ int main(int argc, char* argv[])
         return 0;
     instance.listen();
 
-    // The clips' files (images, previews, metadata files) and movies, the DV
-    // reader the catalog uses for captured files, and the thumbnail sizes the
-    // movie layer reads from the preferences.
-    RQClipFileService::install();
-    RQClipMovies::install();
-    RQDVMovieFileReader::install();
-    RQMediaEnvironment::setPreferredClipImageSize(
-        [] { return Prefs::sharedPrefs().preferredClipImageSize(); });
-    RQMediaEnvironment::setPreferredAnamorphicClipImageSize(
-        [] { return Prefs::sharedPrefs().preferredAnamorphicClipImageSize(); });
-    // Encoders and demuxers report problems to us; their statistics stay off the console.
-    av_log_set_level(AV_LOG_ERROR);
-
-    RQClipAreaServices::installComponents();
-    RQClipAreaServices::shared().createRefMovieToDVClip = [](const std::shared_ptr<RQVideoClip>& clip) {
-        return RQClipMovies::createRefMovieToDVClip(*clip);
-    };
-
-    RQAppComponents::shared().makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
-        return std::make_unique<RQSourceOutline>(controller);
-    };
-
-    RQAppComponents::shared().importFilesIntoTape = &ClipImportController::importFilesIntoTape;
-#ifdef RQ_HAVE_PANELS
-    RQPanelComponents::install();
-#endif
-
-    AppDelegate delegate;
+    RQApplicationAssembly assembly;
+    AppDelegate& delegate = assembly.delegate();
     QObject::connect(
         &instance, &RQSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
             if (MainWindowController* controller = MainWindowController::existingSharedController())
                 controller->showWindow();
             delegate.openFiles(paths);
         });
-    delegate.applicationWillFinishLaunching();
-    delegate.openFiles(files);
-    QTimer::singleShot(0, &delegate, [&delegate] {
-        delegate.applicationDidFinishLaunching();
-        if (MainWindowController* controller = MainWindowController::existingSharedController())
-            QObject::connect(controller, &MainWindowController::mainWindowCloseRequested, &delegate,
-                             [&delegate] { delegate.terminate(); });
-    });
+    QTimer::singleShot(0, &delegate, [&assembly, files] { assembly.finishLaunching(files); });
     return app.exec();
 }

@@ -1,8 +1,8 @@
 #include "panels/RQDateChangeController.h"
 
-#include "widgets/RQAlertService.h"
+#include "widgets/RQMainWindowAccess.h"
 
-#include "app/shell/MainWindowController.h"
+#include "widgets/RQAlertService.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/Prefs.h"
 #include "panels/RQDateChangeTableModel.h"
@@ -10,6 +10,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "widgets/RQSheetDialog.h"
+#include <QMainWindow>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,7 +64,7 @@ QString shortTimeDateFormat()
 
 } // namespace
 
-RQDateChangeController::RQDateChangeController(MainWindowController& mainWindowController)
+RQDateChangeController::RQDateChangeController(RQMainWindowAccess& mainWindowController)
     : m_mainWindowController(mainWindowController), m_dateFormat(shortTimeDateFormat())
 {
 }

@@ -12,7 +12,7 @@
 
 #include <map>
 
-class MainWindowController;
+class RQMainWindowAccess;
 class QDialog;
 class RQDateChangeTableModel;
 
@@ -35,7 +35,7 @@ class RQDateChangeController : public QObject {
 public:
     static QString proposedDateRecordedKey() { return QStringLiteral("proposedDateRecorded"); }
 
-    explicit RQDateChangeController(MainWindowController& mainWindowController);
+    explicit RQDateChangeController(RQMainWindowAccess& mainWindowController);
     ~RQDateChangeController() override;
 
     void setVideoClips(const RQVideoClipList& clips);
@@ -68,7 +68,7 @@ private:
     QDateTime parseDate(const QString& text) const;
     void reloadTable();
 
-    MainWindowController& m_mainWindowController;
+    RQMainWindowAccess& m_mainWindowController;
     QPointer<QDialog> m_window;
     QPointer<QTableView> m_dateTableView;
     QPointer<QPushButton> m_updateDatesButton;

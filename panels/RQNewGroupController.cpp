@@ -1,12 +1,14 @@
 #include "panels/RQNewGroupController.h"
 
-#include "app/shell/MainWindowController.h"
+#include "widgets/RQMainWindowAccess.h"
+
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoSource.h"
 #include "panels/RQPanelHelp.h"
-#include "widgets/RQSheetDialog.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "widgets/RQSheetDialog.h"
+#include <QMainWindow>
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -35,7 +37,8 @@ bool buildNewGroupWindow(RQWindowController& owner)
     inside->setChecked(true);
     o.selectGroupAfterCreatingSwitch = new QCheckBox(platform::tr("Select the new group"), sheet);
     o.selectGroupAfterCreatingSwitch->setChecked(true);
-    o.addSelectedClipsToGroupSwitch = new QCheckBox(platform::tr("Add the selected clips to the group"), sheet);
+    o.addSelectedClipsToGroupSwitch =
+        new QCheckBox(platform::tr("Add the selected clips to the group"), sheet);
     o.helpButton = new QToolButton(sheet);
     o.helpButton->setText(QStringLiteral("?"));
     o.helpButton->setToolTip(platform::tr("Help"));
@@ -44,8 +47,10 @@ bool buildNewGroupWindow(RQWindowController& owner)
     o.createButton = new QPushButton(platform::tr("Create"), sheet);
     o.createButton->setDefault(true);
     QObject::connect(o.helpButton, &QToolButton::clicked, &controller, &RQNewGroupController::showHelp);
-    QObject::connect(o.cancelButton, &QPushButton::clicked, &controller, &RQNewGroupController::cancelClicked);
-    QObject::connect(o.createButton, &QPushButton::clicked, &controller, &RQNewGroupController::createClicked);
+    QObject::connect(o.cancelButton, &QPushButton::clicked, &controller,
+                     &RQNewGroupController::cancelClicked);
+    QObject::connect(o.createButton, &QPushButton::clicked, &controller,
+                     &RQNewGroupController::createClicked);
     QObject::connect(sheet, &QDialog::finished, &controller, &RQNewGroupController::newGroupWindowDidEnd);
 
     auto* form = new QFormLayout;
@@ -76,7 +81,7 @@ platform::ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 
 } // namespace
 
-RQNewGroupController::RQNewGroupController(MainWindowController& mainWindowController)
+RQNewGroupController::RQNewGroupController(RQMainWindowAccess& mainWindowController)
     : m_mainWindowController(mainWindowController)
 {
 }
@@ -88,9 +93,12 @@ RQNewGroupController::~RQNewGroupController()
 
 void RQNewGroupController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildNewGroupWindow);
-    (void)registered;
     RQWindowController::init();
+}
+
+bool RQNewGroupController::buildInterface()
+{
+    return buildNewGroupWindow(*this);
 }
 
 QWidget* RQNewGroupController::mainWindow() const

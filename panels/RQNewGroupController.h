@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/RQWindowController.h"
 #include "catalog/model/RQVideoClipContainer.h"
+#include "widgets/RQWindowController.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-class MainWindowController;
+class RQMainWindowAccess;
 class QDialog;
 
 // The New Group sheet on the main window: makes a clip group inside the
@@ -38,11 +38,12 @@ public:
         QPushButton* cancelButton = nullptr;
     };
 
-    explicit RQNewGroupController(MainWindowController& mainWindowController);
+    explicit RQNewGroupController(RQMainWindowAccess& mainWindowController);
     ~RQNewGroupController() override;
 
     void init() override;
     QString nibName() const override { return QStringLiteral("NewGroupWindow.nib"); }
+    bool buildInterface() override;
     bool loadsNibWhenControllerCreated() const override { return true; }
     bool windowIsReleasedWhenClosed() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }
@@ -71,7 +72,7 @@ private:
     void cleanupIvars();
     void enableOrDisableOptionsDependingUponSelectedContainer();
 
-    MainWindowController& m_mainWindowController;
+    RQMainWindowAccess& m_mainWindowController;
     Outlets m_outlets;
     RQVideoClipContainerPtr m_selectedVideoClipContainer;
     RQVideoClipList m_selectedVideoClips;

@@ -1,6 +1,7 @@
 #include "panels/RQNewTapeController.h"
 
-#include "app/shell/MainWindowController.h"
+#include "widgets/RQMainWindowAccess.h"
+
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/storage/RQMasterCatalog.h"
@@ -9,6 +10,7 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "widgets/RQSheetDialog.h"
+#include <QMainWindow>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -76,7 +78,7 @@ void fillPopup(QComboBox* popup, const QStringList& titles, const QString& defau
 
 } // namespace
 
-RQNewTapeController::RQNewTapeController(MainWindowController& mainWindowController)
+RQNewTapeController::RQNewTapeController(RQMainWindowAccess& mainWindowController)
     : m_mainWindowController(mainWindowController)
 {
 }
@@ -88,9 +90,12 @@ RQNewTapeController::~RQNewTapeController()
 
 void RQNewTapeController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildNewTapeWindow);
-    (void)registered;
     RQWindowController::init();
+}
+
+bool RQNewTapeController::buildInterface()
+{
+    return buildNewTapeWindow(*this);
 }
 
 void RQNewTapeController::setMasterCatalog(const std::shared_ptr<RQMasterCatalog>& catalog)
@@ -118,8 +123,12 @@ void RQNewTapeController::windowDidLoad()
 void RQNewTapeController::displayNewTapeSheet()
 {
     RQ_ASSERT(m_masterCatalog, "The master catalog must be set before we can display the new tape sheet");
-    if (QDialog* dialog = sheet())
+    if (QDialog* dialog = sheet()) {
         dialog->open(); // window-modal on the main window
+        // The user types the tape's name first.
+        dialog->activateWindow();
+        m_outlets.tapeNameTF->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void RQNewTapeController::endSheet(int returnCode)

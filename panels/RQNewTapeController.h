@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class MainWindowController;
+class RQMainWindowAccess;
 class QDialog;
 class RQMasterCatalog;
 
@@ -40,11 +40,12 @@ public:
     static QString lastChosenVideoTapeTypeKey() { return QStringLiteral("LastChosenVideoTapeType"); }
     static QString lastChosenVideoTapeLengthKey() { return QStringLiteral("LastChosenVideoTapeLength"); }
 
-    explicit RQNewTapeController(MainWindowController& mainWindowController);
+    explicit RQNewTapeController(RQMainWindowAccess& mainWindowController);
     ~RQNewTapeController() override;
 
     void init() override;
     QString nibName() const override { return QStringLiteral("NewTapeWindow"); }
+    bool buildInterface() override;
     bool loadsNibWhenControllerCreated() const override { return true; }
     bool windowIsReleasedWhenClosed() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }
@@ -70,7 +71,7 @@ private:
     void endSheet(int returnCode);
     void createTape();
 
-    MainWindowController& m_mainWindowController;
+    RQMainWindowAccess& m_mainWindowController;
     Outlets m_outlets;
     std::shared_ptr<RQMasterCatalog> m_masterCatalog;
 };

@@ -12,6 +12,12 @@ std::function<void()>& RQPanelHelp::displayNewGroupHelpPage()
     return page;
 }
 
+std::function<void()>& RQPanelHelp::displayImportHelpPage()
+{
+    static std::function<void()> page;
+    return page;
+}
+
 std::function<void()>& RQPanelHelp::displaySmartGroupEditHelpPage()
 {
     static std::function<void()> page;

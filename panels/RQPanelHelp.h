@@ -7,6 +7,7 @@
 struct RQPanelHelp {
     static std::function<void()>& displayNewTapeHelpPage();
     static std::function<void()>& displayNewGroupHelpPage();
+    static std::function<void()>& displayImportHelpPage();
     static std::function<void()>& displaySmartGroupEditHelpPage();
     // Runs the page when one is set.
     static void show(const std::function<void()>& page)

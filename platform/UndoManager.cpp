@@ -86,6 +86,7 @@ void UndoManager::trim(std::vector<GroupPtr>& stack) const
 
 void UndoManager::pushUndo(GroupPtr group)
 {
+    stateMayHaveChanged();
     undoStack_.push_back(std::move(group));
     trim(undoStack_);
 }
@@ -113,6 +114,26 @@ void UndoManager::openGroup(bool implicit)
     openGroups_.push_back(std::move(group));
 }
 
+void UndoManager::setStateChangedHandler(std::function<void()> handler)
+{
+    stateChanged_ = std::move(handler);
+}
+
+void UndoManager::stateMayHaveChanged()
+{
+    if (!stateChanged_ || changeScheduled_)
+        return;
+    changeScheduled_ = true;
+    QMetaObject::invokeMethod(
+        passContext_.get(),
+        [this] {
+            changeScheduled_ = false;
+            if (stateChanged_)
+                stateChanged_();
+        },
+        Qt::QueuedConnection);
+}
+
 void UndoManager::registerUndo(const ObjectPtr& target, std::function<void()> action)
 {
     if (!acceptsCalls() || disabled_ > 0 || rollingBack_ || !action)
@@ -121,6 +142,8 @@ void UndoManager::registerUndo(const ObjectPtr& target, std::function<void()> ac
         redoStack_.clear();
     if (openGroups_.empty())
         openGroup(true);
+    // After the group's closing is scheduled, so one announcement follows both.
+    stateMayHaveChanged();
     lastClosed_.reset();
     openGroups_.back()->entries.push_back({target, std::move(action), nullptr});
 }
@@ -129,6 +152,7 @@ void UndoManager::setActionName(const QString& name)
 {
     if (!acceptsCalls())
         return;
+    stateMayHaveChanged();
     if (!openGroups_.empty())
         openGroups_.front()->actionName = name;
     else if (!undoStack_.empty())
@@ -171,7 +195,7 @@ int UndoManager::groupingLevel() const
 void UndoManager::closeAllGroups()
 {
     if (undoing_ || redoing_)
-        return;  // the recording of the way back stays open until the step is done
+        return; // the recording of the way back stays open until the step is done
     if (openGroups_.size() > 1)
         qWarning("UndoManager: closing undo groups left open");
     while (!openGroups_.empty())
@@ -199,6 +223,7 @@ void UndoManager::undoNestedGroup()
     } else {
         return; // removed meanwhile
     }
+    stateMayHaveChanged();
     rollingBack_ = true;
     struct Reset {
         bool& flag;
@@ -246,6 +271,7 @@ void UndoManager::undo()
     lastClosed_.reset();
     if (undoStack_.empty())
         return;
+    stateMayHaveChanged();
     GroupPtr group = std::move(undoStack_.back());
     undoStack_.pop_back();
     run(group, false);
@@ -259,6 +285,7 @@ void UndoManager::redo()
     lastClosed_.reset();
     if (redoStack_.empty())
         return;
+    stateMayHaveChanged();
     GroupPtr group = std::move(redoStack_.back());
     redoStack_.pop_back();
     run(group, true);
@@ -315,6 +342,7 @@ QString UndoManager::redoMenuItemTitle() const
 
 void UndoManager::removeAllActions()
 {
+    stateMayHaveChanged();
     undoStack_.clear();
     redoStack_.clear();
     for (auto& group : openGroups_)
@@ -326,6 +354,7 @@ void UndoManager::removeAllActionsWithTarget(const ObjectPtr& target)
 {
     if (!target)
         return;
+    stateMayHaveChanged();
     for (auto* stack : {&undoStack_, &redoStack_}) {
         for (auto& group : *stack)
             group->removeTarget(target);

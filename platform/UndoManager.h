@@ -69,6 +69,12 @@ public:
     void removeAllActions();
     void removeAllActionsWithTarget(const ObjectPtr& target);
 
+    // Called once at the end of each event-loop pass in which the undo or redo
+    // state (what can be undone or redone, or its name) may have changed, so
+    // menu items and their shortcuts follow it at once. One handler; empty
+    // removes it.
+    void setStateChangedHandler(std::function<void()> handler);
+
     void disableUndoRegistration(); // counted: each needs its enable
     void enableUndoRegistration();
     bool isUndoRegistrationEnabled() const;
@@ -84,6 +90,7 @@ private:
     void run(const GroupPtr& group, bool redoing);
     void trim(std::vector<GroupPtr>& stack) const;
     bool recordingHasActions() const;
+    void stateMayHaveChanged();
 
     std::vector<GroupPtr> undoStack_;
     std::vector<GroupPtr> redoStack_;
@@ -95,6 +102,8 @@ private:
     bool redoing_ = false;
     bool rollingBack_ = false;
     bool closeScheduled_ = false;
+    bool changeScheduled_ = false;
+    std::function<void()> stateChanged_;
     std::unique_ptr<QObject> passContext_;
 };
 

@@ -121,8 +121,6 @@ MovieViewerController* MovieViewerController::rightmostVisibleMovieController()
 
 void MovieViewerController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildMovieViewerWindow);
-    (void)registered;
     RQWindowController::init();
 }
 
@@ -313,4 +311,9 @@ void MovieViewerController::splitAtFront()
         return;
     if (RQClipSplitter::splitClip(clip, m_movieToPlay, time))
         setMovieToPlay(RQClipMovies::sourceMovie(*clip));
+}
+
+bool MovieViewerController::buildInterface()
+{
+    return buildMovieViewerWindow(*this);
 }

@@ -36,6 +36,7 @@ public:
     static MovieViewerController* rightmostVisibleMovieController();
 
     QString nibName() const override { return QStringLiteral("MovieViewer"); }
+    bool buildInterface() override;
     bool loadsNibWhenControllerCreated() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }
     bool windowIsReleasedWhenClosed() const override { return true; }

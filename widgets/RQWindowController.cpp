@@ -6,18 +6,11 @@
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QHash>
 #include <QMetaObject>
 
 #include <vector>
 
 namespace {
-
-QHash<QString, RQWindowController::InterfaceBuilder>& interfaceRegistry()
-{
-    static QHash<QString, RQWindowController::InterfaceBuilder> registry;
-    return registry;
-}
 
 // The application's window list: every window a controller has built or
 // enlisted, in order of first appearance, with its delegate and its window
@@ -80,17 +73,6 @@ void restoreWindowFrame(const QString& name, QWidget* window)
 
 } // namespace
 
-bool RQWindowController::registerInterface(const QString& interfaceName, InterfaceBuilder builder)
-{
-    interfaceRegistry().insert(interfaceName, std::move(builder));
-    return true;
-}
-
-bool RQWindowController::hasInterface(const QString& interfaceName)
-{
-    return interfaceRegistry().contains(interfaceName);
-}
-
 RQWindowController::RQWindowController(QObject* parent) : QObject(parent) {}
 
 RQWindowController::~RQWindowController()
@@ -151,8 +133,7 @@ void RQWindowController::loadNib()
     const QString name = nibName();
     RQ_ASSERT(!name.isEmpty(), "nibName returned nil. Can't load a nil nib.");
 
-    const auto builder = interfaceRegistry().constFind(name);
-    if (builder == interfaceRegistry().constEnd() || !(*builder)(*this)) {
+    if (!buildInterface()) {
         RQLogger::appendln(
             QStringLiteral("%1 - loadNib: the nib %2 was not successfully loaded.").arg(className(), name));
         return;

@@ -9,8 +9,9 @@
 #include <utility>
 
 // Base of the window and sheet controllers. A controller builds its one window
-// on demand from a named interface (a builder function registered under the
-// interface name), watches the window's close as its delegate, keeps the
+// on demand through its buildInterface() (the one way a window's interface is
+// made: the subclass creates the widgets, fills its outlets and hands the
+// window to setWindow()), watches the window's close as its delegate, keeps the
 // window's frame in the user defaults under an autosave name, and by three
 // per-class flags decides whether the interface is built at creation and
 // whether the window and the controller itself are given up when the window
@@ -32,17 +33,6 @@ class RQWindowController : public QObject {
     Q_OBJECT
 
 public:
-    // Builds the interface for its owner: creates the widgets, fills the
-    // owner's outlets and hands the window to setWindow(). Returns false when
-    // the interface could not be built (nothing is then kept). Returning true
-    // without a window is an interface whose window outlet is not connected.
-    using InterfaceBuilder = std::function<bool(RQWindowController& owner)>;
-
-    // Registers (or replaces) the builder of an interface name. Returns true,
-    // so a controller's source file can register at static initialization.
-    static bool registerInterface(const QString& interfaceName, InterfaceBuilder builder);
-    static bool hasInterface(const QString& interfaceName);
-
     // Creates a controller and runs init(), which builds the window at once
     // when the class's loadsNibWhenControllerCreated() says so.
     template <class T, class... Args> static T* create(Args&&... args)
@@ -73,7 +63,13 @@ public:
     // Extends: subclasses call the base first.
     virtual void init();
 
+    // The interface's name, for messages; a controller that builds a window names it.
     virtual QString nibName() const { return {}; }
+    // Creates the widgets, fills the outlets and hands the window to
+    // setWindow(). Returns false when the interface could not be built
+    // (nothing is then kept). Returning true without a window is an interface
+    // whose window outlet is not connected. The base builds nothing.
+    virtual bool buildInterface() { return false; }
     virtual bool loadsNibWhenControllerCreated() const { return false; }
     virtual bool windowIsReleasedWhenClosed() const { return false; }
     virtual bool controllerIsReleasedWhenWindowClosed() const { return false; }

@@ -1,12 +1,6 @@
 #include "app/cliparea/RQClipAreaServices.h"
 
-#include "app/cliparea/MultiVideoClipViewController.h"
-#include "app/cliparea/RQClipContainerClipViewController.h"
-#include "app/cliparea/RQMessageClipViewController.h"
-#include "app/cliparea/RQMovieViewerClipViewController.h"
-#include "app/cliparea/RQVideoTapeClipViewController.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipUtilities.h"
 
@@ -34,26 +28,6 @@ void RQClipAreaServices::installDefaults()
     };
     services.revealCompressedClip = [](const RQVideoClipPtr& clip) {
         RQVideoClipUtilities::revealCompressedClipInFinder(*clip);
-    };
-}
-
-void RQClipAreaServices::installComponents()
-{
-    installDefaults();
-    auto& components = RQAppComponents::shared();
-    auto previous = components.makeClipAreaControllers;
-    components.makeClipAreaControllers = [previous] {
-        RQClipAreaControllers made = previous ? previous() : RQClipAreaControllers();
-        made.multiContainer = std::make_unique<MultiVideoClipViewController>();
-        made.videoTapes = std::make_unique<RQVideoTapeClipViewController>();
-        made.clipContainers = std::make_unique<RQClipContainerClipViewController>();
-        made.message = std::make_unique<RQMessageClipViewController>();
-        auto viewer = std::make_unique<RQMovieViewerClipViewController>();
-        viewer->closeHandler = [](const RQVideoClipList& clips, const RQVideoClipContainerPtr& container) {
-            MainWindowController::sharedController().closeMovieViewerAndSelectClips(clips, container);
-        };
-        made.movieViewer = std::move(viewer);
-        return made;
     };
 }
 

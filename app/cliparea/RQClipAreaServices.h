@@ -19,9 +19,6 @@ struct RQClipAreaServices {
     // Routes the window operations to MainWindowController::sharedController()
     // and the reveals to the clip utilities; the others stay as they are.
     static void installDefaults();
-    // installDefaults(), and the clip-area controllers (browser, tape table,
-    // group table, message, movie viewer) as the main window's clip-area factory.
-    static void installComponents();
 
     // The movie viewer on the selected clips of the container (Return or a
     // double click in the clip browser).

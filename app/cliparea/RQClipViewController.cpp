@@ -1,6 +1,6 @@
 #include "app/cliparea/RQClipViewController.h"
 
-#include "app/shell/RQAppComponents.h"
+#include "panels/inspector/RQInspectorController.h"
 #include "widgets/RQViewPrinting.h"
 
 void RQClipViewController::print()
@@ -10,7 +10,6 @@ void RQClipViewController::print()
 
 void RQClipViewController::inspectObjects(const std::vector<platform::ObjectPtr>& objects)
 {
-    const auto& existing = RQAppComponents::shared().existingSharedInspector;
-    if (RQInspector* inspector = existing ? existing() : nullptr)
+    if (RQInspector* inspector = RQInspectorController::existingSharedController())
         inspector->inspectObjects(objects, QStringLiteral(""));
 }

@@ -3,16 +3,16 @@
 #include "app/import/ClipImportOpenPanel.h"
 #include "app/import/ClipImportWindow.h"
 #include "app/shell/MainWindowController.h"
-#include "widgets/RQAlertService.h"
-#include "app/shell/RQAppComponents.h"
 #include "app/shell/RQWorkerRegistry.h"
-#include "catalog/support/Prefs.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "media/RQClipImporter.h"
+#include "panels/RQPanelHelp.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
+#include "widgets/RQAlertService.h"
 
 #include <QDebug>
 #include <QFile>
@@ -23,9 +23,6 @@
 #include <thread>
 
 namespace {
-
-const bool registered =
-    RQWindowController::registerInterface(QStringLiteral("ClipImportWindow"), buildClipImportWindow);
 
 ClipImportController::OpenPanelRunner& openPanelRunner()
 {
@@ -90,7 +87,6 @@ void ClipImportController::importFilesIntoTape(MainWindowController& mainWindowC
 ClipImportController::ClipImportController(MainWindowController& mainWindowController)
     : m_mainWindowController(&mainWindowController)
 {
-    Q_UNUSED(registered);
 }
 
 ClipImportController::~ClipImportController()
@@ -401,8 +397,7 @@ void ClipImportController::closeErrorsWindow()
 
 void ClipImportController::showHelp()
 {
-    if (const auto& help = RQAppComponents::shared().displayImportHelpPage)
-        help();
+    RQPanelHelp::show(RQPanelHelp::displayImportHelpPage());
 }
 
 void ClipImportController::releaseTopLevelResources()
@@ -501,4 +496,9 @@ void ClipImportController::setWasCancelled(bool cancelled)
 {
     std::lock_guard lock(m_cancelFlag->lock);
     m_cancelFlag->wasCancelled = cancelled;
+}
+
+bool ClipImportController::buildInterface()
+{
+    return buildClipImportWindow(*this);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/RQWindowController.h"
 #include "media/RQClipImporterProgressListener.h"
+#include "widgets/RQWindowController.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -59,6 +59,7 @@ public:
     ~ClipImportController() override;
 
     QString nibName() const override { return QStringLiteral("ClipImportWindow"); }
+    bool buildInterface() override;
 
     void setVideoSourceForImporting(const std::shared_ptr<RQVideoSource>& tape);
     // Classifies the chosen items; false (after an alert) when they are refused.

@@ -2,6 +2,7 @@
 
 #include "app/import/ClipImportController.h"
 #include "platform/Localization.h"
+#include "widgets/RQSheetDialog.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -10,25 +11,10 @@
 
 namespace {
 
-// A sheet whose Escape key and close box go to the controller's action
-// instead of ending the dialog behind its back (which would hide a run).
-class ClipImportSheet : public QDialog {
-public:
-    ClipImportSheet(QWidget* parent, std::function<void()> onReject)
-        : QDialog(parent), m_onReject(std::move(onReject))
-    {
-        setWindowModality(Qt::WindowModal);
-    }
-    void reject() override { m_onReject(); }
-
-private:
-    std::function<void()> m_onReject;
-};
-
 QDialog* buildImportSheet(ClipImportController& controller, ClipImportController::Outlets& o)
 {
     auto* sheet =
-        new ClipImportSheet(controller.mainWindow(), [&controller] { controller.cancelButtonClicked(); });
+        new RQSheetDialog(controller.mainWindow(), [&controller] { controller.cancelButtonClicked(); });
     sheet->setWindowTitle(platform::tr("Import Clips"));
     sheet->setObjectName(QStringLiteral("importWindow"));
 
@@ -80,7 +66,7 @@ QDialog* buildImportSheet(ClipImportController& controller, ClipImportController
 QDialog* buildErrorsSheet(ClipImportController& controller, ClipImportController::Outlets& o)
 {
     auto* sheet =
-        new ClipImportSheet(controller.mainWindow(), [&controller] { controller.closeErrorsWindow(); });
+        new RQSheetDialog(controller.mainWindow(), [&controller] { controller.closeErrorsWindow(); });
     sheet->setWindowTitle(platform::tr("Import Errors"));
     sheet->setObjectName(QStringLiteral("errorsWindow"));
     sheet->resize(520, 300);

@@ -1,13 +1,12 @@
 #include "app/outline/RQSourceOutline.h"
 
-#include "app/shell/MainWindowController.h"
 #include "app/outline/OutlineViewDataSource.h"
-#include "app/shell/RQAppComponents.h"
-#include "widgets/RQPrivateDragData.h"
-#include "catalog/support/Prefs.h"
+#include "app/shell/MainWindowController.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/Prefs.h"
 #include "platform/UserDefaults.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,10 +38,7 @@ RQSourceOutline::RQSourceOutline(MainWindowController& controller) : m_controlle
     m_dataSource->setSelectedVideoClipsProvider([this] { return m_controller.selectedVideoClips(); });
     m_dataSource->setImportStarter(
         [this](const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths) {
-            const auto& import = RQAppComponents::shared().importFilesIntoTape;
-            if (!import)
-                return false;
-            import(m_controller, tape, paths);
+            m_controller.importFilesIntoTape(tape, paths);
             return true;
         });
     m_dataSource->setMasterCatalog(controller.masterCatalog());
@@ -133,11 +129,9 @@ void RQSourceOutline::scrollRowToVisible(int row)
 
 void RQSourceOutline::outlineViewSelectionDidChange()
 {
-    if (const auto& search = RQAppComponents::shared().currentSearchCriteria) {
-        if (const auto criteria = search(m_controller)) {
-            for (const auto& container : m_controller.selectedVideoClipContainers())
-                container->searchClipsUsingSearchCriteria(criteria);
-        }
+    if (const auto criteria = m_controller.currentSearchCriteria()) {
+        for (const auto& container : m_controller.selectedVideoClipContainers())
+            container->searchClipsUsingSearchCriteria(criteria);
     }
     m_controller.outlineSelectionDidChange();
 }
@@ -161,10 +155,9 @@ bool RQSourceOutline::handleKeyDownEvent(RQVideoSourceOutlineView&, QKeyEvent* e
         return false;
     const auto group = m_controller.selectedVideoSourceGroup();
     const bool ungrouped = group && group->isDefaultUngroupedGroup(); // the sheet says why it stays
-    const auto& remove = RQAppComponents::shared().deleteSelectedOutlineItem;
-    if (!remove || !(ungrouped || deleteIsEnabled()))
+    if (!(ungrouped || deleteIsEnabled()))
         return false;
-    return remove(m_controller);
+    return m_controller.deleteSelectedOutlineItem();
 }
 
 bool RQSourceOutline::shouldEditTableColumn(RQVideoSourceOutlineView& view, const ObjectPtr& item,
@@ -180,10 +173,7 @@ bool RQSourceOutline::shouldEditTableColumn(RQVideoSourceOutlineView& view, cons
         if (mouse && mouse->button() == Qt::LeftButton) {
             const QPoint inView = view.viewport()->mapTo(&view, mouse->position().toPoint());
             if (inView.x() < kSmartGroupIconAreaWidth) {
-                QTimer::singleShot(0, this, [this] {
-                    if (const auto& edit = RQAppComponents::shared().editSmartGroup)
-                        edit(m_controller);
-                });
+                QTimer::singleShot(0, this, [this] { m_controller.editSmartGroup(); });
                 return false;
             }
         }
@@ -198,8 +188,7 @@ bool RQSourceOutline::shouldEditTableColumn(RQVideoSourceOutlineView& view, cons
 
 void RQSourceOutline::deleteOriginalCapturedClips()
 {
-    if (const auto& command = RQAppComponents::shared().deleteOriginalCapturedClips)
-        command(m_controller);
+    m_controller.deleteOriginalCapturedClips();
 }
 
 // --- Expanded items

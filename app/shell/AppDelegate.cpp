@@ -1,7 +1,6 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "app/shell/RQBuildInfo.h"
 #include "app/shell/RQLogWindowController.h"
 #include "app/shell/RQMainWindowHost.h"
@@ -9,11 +8,15 @@
 #include "app/shell/RQWebSite.h"
 #include "app/shell/RQWorkerRegistry.h"
 #include "catalog/support/Prefs.h"
+#include "panels/capture/CaptureController.h"
 #include "catalog/support/RQNSLogLogger.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQCaptureWindowState.h"
+#include "widgets/RQClipTypeSetting.h"
+#include "widgets/RQInitialSetup.h"
 #include "widgets/RQURLOpener.h"
 #include "widgets/RQWindowController.h"
 
@@ -52,35 +55,50 @@ bool catalogFolderExists()
     return !location.isEmpty() && QFileInfo(location).isDir();
 }
 
-} // namespace
-
-namespace {
-AppDelegate* currentDelegate = nullptr;
-}
-
-AppDelegate* AppDelegate::current()
+AppDelegate*& existingDelegate()
 {
-    return currentDelegate;
+    static AppDelegate* delegate = nullptr;
+    return delegate;
 }
+
+} // namespace
 
 AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
     : QObject(parent), m_mainWindowProvider(std::move(mainWindow))
 {
-    currentDelegate = this;
     if (!m_mainWindowProvider)
         m_mainWindowProvider = []() -> RQMainWindowHost& { return MainWindowController::sharedController(); };
     m_updateChecker = new RQUpdateChecker(this);
     m_updateTimer.setSingleShot(true);
     connect(&m_updateTimer, &QTimer::timeout, this, &AppDelegate::checkForUpdateViaTimer);
-    RQAppComponents::shared().terminate = [this] { terminate(); };
+    existingDelegate() = this;
 }
 
 AppDelegate::~AppDelegate()
 {
-    if (currentDelegate == this)
-        currentDelegate = nullptr;
-    RQAppComponents::shared().terminate = nullptr;
+    if (existingDelegate() == this)
+        existingDelegate() = nullptr;
     delete m_logWindowController;
+}
+
+AppDelegate* AppDelegate::current()
+{
+    return existingDelegate();
+}
+
+std::unique_ptr<RQInitialSetup> AppDelegate::makeInitialSetup()
+{
+    return nullptr;
+}
+
+std::unique_ptr<RQClipTypeSetting> AppDelegate::makeClipTypeSetting()
+{
+    return nullptr;
+}
+
+RQCaptureWindowState* AppDelegate::existingCaptureWindow()
+{
+    return CaptureController::existingSharedCaptureController();
 }
 
 RQMainWindowHost& AppDelegate::mainWindowHost()
@@ -134,22 +152,18 @@ void AppDelegate::applicationDidFinishLaunching()
     else
         consoleLine(QStringLiteral("Not checking for newer version because of preferences."));
 
-    RQAppComponents& components = RQAppComponents::shared();
-    if (components.makeInitialSetup) {
-        auto setup = components.makeInitialSetup();
-        if (setup && setup->shouldDisplaySetupWindow()) {
-            setup->displaySetupWindow();
-            m_initialSetup = std::move(setup);
-        }
+    if (auto setup = makeInitialSetup(); setup && setup->shouldDisplaySetupWindow()) {
+        setup->displaySetupWindow();
+        m_initialSetup = std::move(setup);
     }
 
     if (Prefs::sharedPrefs().inspectorWindowVisible())
         host.toggleInspector();
 
-    if (!defaults().boolForKey(dontAskForClipTypesKey()) && components.makeClipTypeSetting) {
+    if (!defaults().boolForKey(dontAskForClipTypesKey())) {
         const auto tapes = host.tapesWithClipsWithoutClipTypes();
         if (!tapes.empty()) {
-            m_clipTypeSetting = components.makeClipTypeSetting();
+            m_clipTypeSetting = makeClipTypeSetting();
             if (m_clipTypeSetting) {
                 m_clipTypeSetting->setVideoSourcesWithoutClipTypes(tapes);
                 m_clipTypeSetting->displaySheet();
@@ -159,8 +173,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (QMainWindow* window = host.mainWindow())
         loadDebugMenuIfEnabled(window->menuBar());
-    if (components.registerHelpBook)
-        components.registerHelpBook();
+    registerHelpBook();
 
     const QStringList pending = std::exchange(m_pendingFiles, {});
     for (const QString& path : pending)
@@ -173,8 +186,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
         QApplication::beep();
         return TerminateReply::TerminateCancel;
     }
-    const auto& existingCapture = RQAppComponents::shared().existingCaptureWindow;
-    RQCaptureWindowState* capture = existingCapture ? existingCapture() : nullptr;
+    RQCaptureWindowState* capture = existingCaptureWindow();
     if (capture && capture->isWindowVisible()) {
         const bool busy = capture->isImportingOrPlaying();
         consoleLine(QStringLiteral("is importing or playing: %1").arg(busy ? u"YES" : u"NO"));
@@ -257,17 +269,9 @@ void AppDelegate::logWindow()
         m_logWindowController->showWindow();
 }
 
-void AppDelegate::showInfoWindow()
-{
-    if (const auto& show = RQAppComponents::shared().showInfoWindow)
-        show();
-}
+void AppDelegate::showInfoWindow() {}
 
-void AppDelegate::showPreferences()
-{
-    if (const auto& show = RQAppComponents::shared().showPreferences)
-        show();
-}
+void AppDelegate::showPreferences() {}
 
 void AppDelegate::toggleInspector()
 {
@@ -291,10 +295,8 @@ void AppDelegate::gotoSupportWebPage()
 
 void AppDelegate::showFeedbackWindow()
 {
-    if (const auto& show = RQAppComponents::shared().showFeedbackWindow)
-        show();
-    else
-        RQURLOpener::openURL(RQWebSite::feedbackMailURL());
+    // Without mail delivery the feedback goes by a mail link.
+    RQURLOpener::openURL(RQWebSite::feedbackMailURL());
 }
 
 void AppDelegate::checkForNewerVersion()

@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class RQCaptureWindowState;
 class RQClipTypeSetting;
 class RQInitialSetup;
 class RQLogWindowController;
@@ -23,8 +24,10 @@ class RQWorkerRegistry;
 // The application's frame: runs the launch sequence, decides whether the
 // application may quit, opens clip metadata files handed over from the
 // command line, the desktop or a second launch, and answers the
-// application-level menu commands. One per process, created by the entry
-// function; it owns no catalog data. Main thread only.
+// application-level menu commands. One per process, created by the
+// application's assembly; it owns no catalog data. The windows it opens at
+// launch and consults at quit come from virtual functions, so tests can put
+// stand-ins in their place. Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -95,6 +98,14 @@ public:
     RQLogWindowController* logWindowController() const { return m_logWindowController; }
     RQUpdateChecker* updateChecker() const { return m_updateChecker; }
     bool isUpdateCheckScheduled() const { return m_updateTimer.isActive(); }
+
+protected:
+    // The start-up windows; null when the application has none.
+    virtual std::unique_ptr<RQInitialSetup> makeInitialSetup();
+    virtual std::unique_ptr<RQClipTypeSetting> makeClipTypeSetting();
+    virtual void registerHelpBook() {}
+    // The capture window if it has been made, else null.
+    virtual RQCaptureWindowState* existingCaptureWindow();
 
 private:
     RQMainWindowHost& mainWindowHost();

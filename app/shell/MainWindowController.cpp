@@ -1,20 +1,21 @@
 #include "app/shell/MainWindowController.h"
 
-#include "app/shell/MainWindowInterface.h"
-#include "widgets/RQAlertService.h"
-#include "app/shell/RQAppComponents.h"
-#include "app/outline/RQOutline.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
-#include "widgets/RQWindowController.h"
-#include "catalog/support/Prefs.h"
+#include "app/outline/RQOutline.h"
+#include "app/outline/RQSourceOutline.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/MainWindowInterface.h"
 #include "catalog/keywords/RQKeywordHandler.h"
-#include "catalog/support/RQLogger.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +85,11 @@ MainWindowController* MainWindowController::existingSharedController()
     return sharedInstance();
 }
 
+void MainWindowController::setSharedController(MainWindowController* controller)
+{
+    sharedInstance() = controller;
+}
+
 MainWindowController::MainWindowController(QObject* parent)
     : QObject(parent), m_selectionNoticeSender(std::make_shared<platform::Object>())
 {
@@ -93,6 +99,8 @@ MainWindowController::MainWindowController(QObject* parent)
 MainWindowController::~MainWindowController()
 {
     m_observers.clear();
+    if (m_undoManager)
+        m_undoManager->setStateChangedHandler(nullptr);
     m_currentClipViewController = nullptr;
     m_lastClipViewController = nullptr;
     m_multiContainerClipViewController.reset();
@@ -102,10 +110,13 @@ MainWindowController::~MainWindowController()
     m_messageClipViewController.reset();
     m_outline.reset();
     delete m_window.data();
+    if (RQMainWindowAccess::shared() == this)
+        RQMainWindowAccess::setShared(nullptr);
 }
 
 void MainWindowController::init()
 {
+    RQMainWindowAccess::setShared(this);
     if (!buildMainWindowInterface(*this)) {
         RQLogger::appendln(QStringLiteral("Could not load MainWindow.nib.."));
         return;
@@ -159,9 +170,7 @@ void MainWindowController::nibDidLoad()
                    "create your own catalog]"));
         observeModelNotices();
 
-        RQAppComponents& components = RQAppComponents::shared();
-        if (components.makeOutline)
-            m_outline = components.makeOutline(*this);
+        m_outline = makeOutline();
         if (m_outline && m_outline->widget())
             m_outlinePlace->layout()->addWidget(m_outline->widget());
         createClipViewControllers();
@@ -170,8 +179,7 @@ void MainWindowController::nibDidLoad()
         const Prefs& prefs = Prefs::sharedPrefs();
         m_searchType = prefs.searchType();
         m_searchSubType = prefs.searchSubType();
-        if (components.setupToolbar)
-            components.setupToolbar(*this);
+        setupToolbar();
         updateClipViewWithNewClipContainer();
         connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindowController::appWillTerminate);
     }
@@ -186,14 +194,9 @@ void MainWindowController::nibDidLoad()
     m_newGroupMenuItem->setIcon(m_groupImage);
     m_newSmartGroupMenuItem->setIcon(m_smartGroupImage);
 
-    connect(m_newTapeMenuItem, &QAction::triggered, this, [this] {
-        if (const auto& hook = RQAppComponents::shared().newTape)
-            hook(*this);
-    });
-    connect(m_newGroupMenuItem, &QAction::triggered, this, [this] {
-        if (const auto& hook = RQAppComponents::shared().newGroup)
-            hook(*this);
-    });
+    connect(m_newTapeMenuItem, &QAction::triggered, this, &MainWindowController::newTape);
+    connect(m_newGroupMenuItem, &QAction::triggered, this, &MainWindowController::newGroup);
+    connect(m_newSmartGroupMenuItem, &QAction::triggered, this, &MainWindowController::newSmartGroup);
     connect(m_undoMenuItem, &QAction::triggered, this, [this] {
         if (undoManager()->canUndo())
             undoManager()->undo();
@@ -202,8 +205,8 @@ void MainWindowController::nibDidLoad()
         if (undoManager()->canRedo())
             undoManager()->redo();
     });
-    if (auto* edit = m_window->menuBar()->findChild<QMenu*>(QStringLiteral("editMenu")))
-        connect(edit, &QMenu::aboutToShow, this, &MainWindowController::updateUndoMenuItems);
+    // The items and their shortcuts follow the undo state as it changes.
+    undoManager()->setStateChangedHandler([this] { updateUndoMenuItems(); });
     updateUndoMenuItems();
 }
 
@@ -225,20 +228,16 @@ void MainWindowController::setUpCatalog()
 
 void MainWindowController::runCatalogNotFound()
 {
-    RQAppComponents& components = RQAppComponents::shared();
-    if (components.makeCatalogNotFound) {
-        if (auto dialog = components.makeCatalogNotFound())
-            dialog->displayWindow();
-        return;
-    }
     RQAlert alert;
     alert.title = tr("The catalog cannot be found.");
     alert.message = tr("The catalog folder \"%1\" is on a drive that is not connected. Connect the drive and "
                        "start Reelquill again, or continue without the catalog.")
                         .arg(m_masterCatalog->catalogLocationPath());
     alert.buttons = {tr("Quit"), tr("Continue")};
-    if (RQAlertService::shared().runAlert(alert) == RQAlertService::DefaultButton && components.terminate)
-        components.terminate();
+    if (RQAlertService::shared().runAlert(alert) == RQAlertService::DefaultButton) {
+        if (AppDelegate* delegate = AppDelegate::current())
+            delegate->terminate();
+    }
 }
 
 std::shared_ptr<platform::UndoManager> MainWindowController::undoManager()
@@ -307,16 +306,9 @@ void MainWindowController::appWillTerminate()
         m_masterCatalog->removeFlaggedFiles();
 }
 
-void MainWindowController::toggleInspector()
+std::unique_ptr<RQOutline> MainWindowController::makeOutline()
 {
-    if (const auto& toggle = RQAppComponents::shared().toggleInspector)
-        toggle();
-}
-
-void MainWindowController::debugDumpSelectedClipInfo()
-{
-    if (const auto& dump = RQAppComponents::shared().debugDumpSelectedClipInfo)
-        dump(*this);
+    return std::make_unique<RQSourceOutline>(*this);
 }
 
 std::vector<std::shared_ptr<RQVideoSource>> MainWindowController::tapesWithClipsWithoutClipTypes() const

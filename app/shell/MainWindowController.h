@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/cliparea/RQClipAreaControllers.h"
 #include "app/cliparea/RQClipContainerHolder.h"
 #include "app/cliparea/RQClipViewController.h"
 #include "app/shell/RQMainWindowHost.h"
 #include "catalog/model/RQVideoClipContainer.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/RQInspectable.h"
+#include "widgets/RQMainWindowAccess.h"
 
 #include <QAction>
 #include <QIcon>
@@ -25,6 +27,7 @@
 
 class QWidget;
 class RQClipGroup;
+class RQClipSearchMatching;
 class RQMasterCatalog;
 class RQNonTapeClipGroup;
 class RQOutline;
@@ -43,18 +46,26 @@ class UndoManager;
 // model changes, feeds the inspector, finds a clip from its metadata file and
 // deletes the catalog's flagged files when the application quits.
 //
+// It opens the windows of the lower layers directly and hands them itself as
+// their RQMainWindowAccess. The window's parts (outline, clip-area
+// controllers, toolbar) and the gestures the outline forwards are virtual so
+// tests can put stand-ins in their place.
+//
 // One per process (sharedController), never destroyed while the application
 // runs; tests make their own with the constructor and init(). Main thread only.
 class MainWindowController : public QObject,
                              public RQClipContainerHolder,
                              public RQInspectable,
-                             public RQMainWindowHost {
+                             public RQMainWindowHost,
+                             public RQMainWindowAccess {
     Q_OBJECT
 
 public:
     static MainWindowController& sharedController();
-    // Null until sharedController() made it.
+    // Null until sharedController() made it or the application's assembly set it.
     static MainWindowController* existingSharedController();
+    // The application's assembly makes the main window and names it here (null: none).
+    static void setSharedController(MainWindowController* controller);
 
     explicit MainWindowController(QObject* parent = nullptr);
     ~MainWindowController() override;
@@ -63,40 +74,40 @@ public:
 
     QMainWindow* mainWindow() const override { return m_window; }
     void showWindow() override;
-    std::shared_ptr<RQMasterCatalog> masterCatalog() const { return m_masterCatalog; }
+    std::shared_ptr<RQMasterCatalog> masterCatalog() const override { return m_masterCatalog; }
     QSlider* imageSizeSlider() const override { return m_imageSizeSlider; }
     // Made on first call with 10 levels; the catalog's and the window's.
-    std::shared_ptr<platform::UndoManager> undoManager();
+    std::shared_ptr<platform::UndoManager> undoManager() override;
 
     // --- Outline selection
-    bool isTopLevelTapesSelected() const;
-    bool isTopLevelGroupsSelected() const;
-    platform::ObjectPtr singleSelectedObjectInOutline() const;
+    bool isTopLevelTapesSelected() const override;
+    bool isTopLevelGroupsSelected() const override;
+    platform::ObjectPtr singleSelectedObjectInOutline() const override;
     std::shared_ptr<RQVideoSource> selectedVideoSource() const;
     // Catalog-wide groups included.
     std::shared_ptr<RQClipGroup> selectedClipGroup() const;
     std::shared_ptr<RQSmartClipGroup> selectedSmartClipGroup() const;
     std::shared_ptr<RQNonTapeClipGroup> selectedNonTapeClipGroup() const;
-    std::shared_ptr<RQVideoSourceGroup> selectedVideoSourceGroup() const;
+    std::shared_ptr<RQVideoSourceGroup> selectedVideoSourceGroup() const override;
     std::shared_ptr<RQVideoSource> selectedVideoSourceOrVideoSourceOfSelectedClipGroup() const;
     std::vector<platform::ObjectPtr> selectedOutlineItems() const;
     RQVideoClipContainerList selectedVideoClipContainers() const override;
-    std::vector<std::shared_ptr<RQVideoTape>> selectedVideoTapes() const;
+    std::vector<std::shared_ptr<RQVideoTape>> selectedVideoTapes() const override;
     std::vector<std::shared_ptr<RQVideoTape>> allVideoTapes() const;
 
     // --- Outline maintenance
-    void updateClipContainerInOutline(const platform::ObjectPtr& container);
-    void scrollClipContainerToVisible(const platform::ObjectPtr& container);
+    void updateClipContainerInOutline(const platform::ObjectPtr& container) override;
+    void scrollClipContainerToVisible(const platform::ObjectPtr& container) override;
     // Selects the item's row alone, expanding its ancestors as needed.
-    void selectItemInOutline(const platform::ObjectPtr& item);
+    void selectItemInOutline(const platform::ObjectPtr& item) override;
     // The outline's delegate reports a new selection.
     void outlineSelectionDidChange();
 
     // --- Clip area and selection
-    const RQVideoClipList& selectedVideoClips() const { return m_selectedVideoClips; }
+    const RQVideoClipList& selectedVideoClips() const override { return m_selectedVideoClips; }
     void setSelectedVideoClips(const RQVideoClipList& clips, RQClipViewController* controller) override;
     void updateClipViewWithNewClipContainer();
-    void updateClipView();
+    void updateClipView() override;
     void openMovieViewerForVideoClips(const RQVideoClipList& clips, const RQVideoClipContainerPtr& container);
     void closeMovieViewerAndSelectClips(const RQVideoClipList& clips,
                                         const RQVideoClipContainerPtr& container);
@@ -111,6 +122,30 @@ public:
     void toggleInspector() override;
     void debugDumpSelectedClipInfo() override;
     std::vector<std::shared_ptr<RQVideoSource>> tapesWithClipsWithoutClipTypes() const override;
+
+    // --- Commands
+    // The New Tape sheet.
+    void newTape();
+    // The New Group sheet; does nothing unless a tape or a tape's clip group is selected.
+    void newGroup();
+    // The Change Recording Date sheet; does nothing without selected clips.
+    void changeDateRecorded();
+    // The smart group editor on a new smart group.
+    void newSmartGroup();
+
+    // --- What the outline forwards
+    // Files dropped onto a tape: the import sheet imports them into it.
+    virtual void importFilesIntoTape(const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths);
+    // The smart group editor on the selected smart group (a double click on
+    // its icon); nothing without one.
+    virtual void editSmartGroup();
+    // The Delete key: deletes the selected outline item after its confirmation
+    // sheet (or shows why it cannot); answers whether a sheet was shown.
+    virtual bool deleteSelectedOutlineItem();
+    // The outline's "Delete Original DV Clips" on the selected tape.
+    virtual void deleteOriginalCapturedClips();
+    // The search in force (the toolbar's search field), or null.
+    virtual std::shared_ptr<RQClipSearchMatching> currentSearchCriteria() const;
 
     // --- Parts of the window
     RQOutline* outline() const { return m_outline.get(); }
@@ -153,11 +188,7 @@ public:
     };
     void setOutlets(const Outlets& outlets);
 
-    // The object of the RQSelectionDidChangeNotification this window posts.
-    static QString selectionDidChangeNotification()
-    {
-        return QStringLiteral("RQSelectionDidChangeNotification");
-    }
+    // The object of the selection notice (selectionDidChangeNotification()) this window posts.
     platform::ObjectPtr selectionNoticeSender() const { return m_selectionNoticeSender; }
     // The main window is the application's main window: it, or a panel or
     // sheet in front of it, is active.
@@ -169,6 +200,15 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window's parts, made once the catalog is read. Null outline: an
+    // outline without rows; a missing clip-area controller: a placeholder
+    // that shows its message.
+    virtual std::unique_ptr<RQOutline> makeOutline();
+    virtual RQClipAreaControllers makeClipAreaControllers();
+    // Builds the toolbar and the search field's menu.
+    virtual void setupToolbar() {}
+    // The inspector panel when it has been made, else null.
+    virtual RQInspector* existingInspector() const;
 
 private:
     void nibDidLoad();

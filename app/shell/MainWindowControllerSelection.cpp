@@ -3,10 +3,13 @@
 // a clip from its metadata file.
 #include "app/shell/MainWindowController.h"
 
+#include "app/cliparea/MultiVideoClipViewController.h"
+#include "app/cliparea/RQClipContainerClipViewController.h"
+#include "app/cliparea/RQMessageClipViewController.h"
 #include "app/cliparea/RQMovieViewerClipViewController.h"
 #include "app/cliparea/RQPlaceholderClipViewController.h"
+#include "app/cliparea/RQVideoTapeClipViewController.h"
 #include "app/outline/RQOutline.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
@@ -16,6 +19,7 @@
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/storage/RQMasterCatalog.h"
+#include "panels/inspector/RQInspectorController.h"
 #include "catalog/support/RQStorageProblem.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
@@ -266,11 +270,24 @@ void MainWindowController::outlineSelectionDidChange()
 
 // --- Clip area
 
-void MainWindowController::createClipViewControllers()
+RQClipAreaControllers MainWindowController::makeClipAreaControllers()
 {
     RQClipAreaControllers made;
-    if (const auto& make = RQAppComponents::shared().makeClipAreaControllers)
-        made = make();
+    made.multiContainer = std::make_unique<MultiVideoClipViewController>();
+    made.videoTapes = std::make_unique<RQVideoTapeClipViewController>();
+    made.clipContainers = std::make_unique<RQClipContainerClipViewController>();
+    made.message = std::make_unique<RQMessageClipViewController>();
+    auto viewer = std::make_unique<RQMovieViewerClipViewController>();
+    viewer->closeHandler = [this](const RQVideoClipList& clips, const RQVideoClipContainerPtr& container) {
+        closeMovieViewerAndSelectClips(clips, container);
+    };
+    made.movieViewer = std::move(viewer);
+    return made;
+}
+
+void MainWindowController::createClipViewControllers()
+{
+    RQClipAreaControllers made = makeClipAreaControllers();
     const auto orPlaceholder = [](std::unique_ptr<RQClipViewController> controller) {
         return controller ? std::move(controller) : std::make_unique<RQPlaceholderClipViewController>();
     };
@@ -394,8 +411,7 @@ void MainWindowController::updateInspector()
 {
     if (!isMainWindowOfApplication())
         return;
-    const auto& existing = RQAppComponents::shared().existingSharedInspector;
-    if (RQInspector* inspector = existing ? existing() : nullptr)
+    if (RQInspector* inspector = existingInspector())
         inspector->inspectObjects(objectsToInspect(), QString());
 }
 
@@ -604,4 +620,9 @@ void MainWindowController::displayClipForClipMetadata(const QVariantMap& metadat
     selectItemInOutline(tape);
     if (m_currentClipViewController)
         m_currentClipViewController->selectVideoClips({clip}, tape);
+}
+
+RQInspector* MainWindowController::existingInspector() const
+{
+    return RQInspectorController::existingSharedController();
 }

@@ -40,8 +40,6 @@ bool buildLogWindow(RQWindowController& owner)
     return true;
 }
 
-const bool registered = RQWindowController::registerInterface(QStringLiteral("LogWindow"), buildLogWindow);
-
 void appendAtEnd(QPlainTextEdit* view, const QString& text)
 {
     QTextCursor cursor(view->document());
@@ -51,10 +49,7 @@ void appendAtEnd(QPlainTextEdit* view, const QString& text)
 
 } // namespace
 
-RQLogWindowController::RQLogWindowController(QObject* parent) : RQWindowController(parent)
-{
-    Q_UNUSED(registered);
-}
+RQLogWindowController::RQLogWindowController(QObject* parent) : RQWindowController(parent) {}
 
 RQLogWindowController::~RQLogWindowController()
 {
@@ -93,4 +88,9 @@ void RQLogWindowController::clear()
 {
     if (m_logTextView)
         m_logTextView->clear();
+}
+
+bool RQLogWindowController::buildInterface()
+{
+    return buildLogWindow(*this);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/RQWindowController.h"
 #include "catalog/support/RQLoggerListener.h"
+#include "widgets/RQWindowController.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,6 +24,7 @@ public:
     // Registers with the log, which sends "Logging started ..." at once.
     void init() override;
     QString nibName() const override { return QStringLiteral("LogWindow"); }
+    bool buildInterface() override;
     bool loadsNibWhenControllerCreated() const override { return false; }
     bool controllerIsReleasedWhenWindowClosed() const override { return false; }
 

@@ -109,9 +109,12 @@ RQTapeBurningController::~RQTapeBurningController()
 
 void RQTapeBurningController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildBurnWindow);
-    (void)registered;
     RQWindowController::init();
+}
+
+bool RQTapeBurningController::buildInterface()
+{
+    return buildBurnWindow(*this);
 }
 
 QWidget* RQTapeBurningController::mainWindow() const

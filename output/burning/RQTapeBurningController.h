@@ -57,6 +57,7 @@ public:
 
     void init() override;
     QString nibName() const override { return QStringLiteral("BurnWindow"); }
+    bool buildInterface() override;
     bool loadsNibWhenControllerCreated() const override { return true; }
     QString windowFrameAutosaveName() const override { return QStringLiteral("BurnWindow"); }
     void windowDidLoad() override;

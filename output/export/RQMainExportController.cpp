@@ -123,9 +123,12 @@ RQMainExportController::~RQMainExportController() = default;
 
 void RQMainExportController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildExportWindow);
-    (void)registered;
     RQWindowController::init();
+}
+
+bool RQMainExportController::buildInterface()
+{
+    return buildExportWindow(*this);
 }
 
 QWidget* RQMainExportController::mainWindow() const

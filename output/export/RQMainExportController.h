@@ -59,6 +59,7 @@ public:
 
     void init() override;
     QString nibName() const override { return QStringLiteral("RQExportWindow"); }
+    bool buildInterface() override;
     QString windowFrameAutosaveName() const override { return QStringLiteral("MainExportWindow"); }
     bool windowIsReleasedWhenClosed() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }

@@ -112,8 +112,6 @@ iMovieLibraryGeneratorController::~iMovieLibraryGeneratorController()
 
 void iMovieLibraryGeneratorController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildLibraryGeneratorWindow);
-    (void)registered;
     RQWindowController::init();
 }
 
@@ -264,4 +262,9 @@ void iMovieLibraryGeneratorController::showHelp()
 {
     if (displayEyeMovieExportHelpPage())
         displayEyeMovieExportHelpPage()();
+}
+
+bool iMovieLibraryGeneratorController::buildInterface()
+{
+    return buildLibraryGeneratorWindow(*this);
 }

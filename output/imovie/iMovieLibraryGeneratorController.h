@@ -60,6 +60,7 @@ public:
 
     void init() override;
     QString nibName() const override { return QStringLiteral("iMovieLibraryGenerator"); }
+    bool buildInterface() override;
     bool windowIsReleasedWhenClosed() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }
     void windowDidLoad() override;

@@ -56,10 +56,12 @@ bool buildCaptureWindow(RQWindowController& owner)
     return true;
 }
 
-const bool registered =
-    RQWindowController::registerInterface(QStringLiteral("CaptureWindow"), buildCaptureWindow);
-
 } // namespace
+
+bool CaptureController::buildInterface()
+{
+    return buildCaptureWindow(*this);
+}
 
 CaptureController& CaptureController::sharedCaptureController()
 {

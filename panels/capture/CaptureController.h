@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shell/RQAppComponents.h"
 #include "panels/capture/AbstractCaptureController.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/RQCaptureWindowState.h"
 #include "widgets/RQInspectable.h"
 
 #include <map>
@@ -53,6 +53,7 @@ public:
     void init() override;
     QString nibName() const override { return QStringLiteral("CaptureWindow"); }
     QString windowFrameAutosaveName() const override { return QStringLiteral("CaptureWindow"); }
+    bool buildInterface() override;
     void windowDidLoad() override;
     ClipOutlets& clipOutlets() { return m_clipOutlets; }
 

@@ -1,16 +1,18 @@
 #include "panels/editors/RQKeywordController.h"
 
-#include "app/shell/MainWindowController.h"
+#include "widgets/RQMainWindowAccess.h"
+
 #include "catalog/keywords/RQKeywordHandler.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/Prefs.h"
-#include "widgets/RQSheetDialog.h"
 #include "panels/editors/RQKeywordOutlineModel.h"
 #include "platform/Localization.h"
 #include "widgets/OAGradientOutlineView.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQSheetDialog.h"
 #include "widgets/RQWhiteHighlightTextFieldCell.h"
+#include <QMainWindow>
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -34,7 +36,7 @@ void consoleLine(const QString& text)
 
 } // namespace
 
-RQKeywordController* RQKeywordController::installInMainWindow(MainWindowController& mainWindowController)
+RQKeywordController* RQKeywordController::installInMainWindow(RQMainWindowAccess& mainWindowController)
 {
     QMainWindow* window = mainWindowController.mainWindow();
     QWidget* place = window ? window->findChild<QWidget*>(QStringLiteral("keywordPanePlace")) : nullptr;
@@ -48,7 +50,7 @@ RQKeywordController* RQKeywordController::installInMainWindow(MainWindowControll
     return controller;
 }
 
-RQKeywordController::RQKeywordController(MainWindowController& mainWindowController, QObject* parent)
+RQKeywordController::RQKeywordController(RQMainWindowAccess& mainWindowController, QObject* parent)
     : QObject(parent), m_mainWindowController(mainWindowController)
 {
     buildView();
@@ -164,7 +166,7 @@ void RQKeywordController::setupKeywordController()
     palette.setColor(QPalette::Base, Prefs::sharedPrefs().tableViewBackgroundColor());
     m_outlets.keywordOutlineView->setPalette(palette);
     m_observers.push_back(
-        center.addObserver(MainWindowController::selectionDidChangeNotification(),
+        center.addObserver(RQMainWindowAccess::selectionDidChangeNotification(),
                            [this](const platform::Notification&) { clipSelectionChanged(); }));
     m_observers.push_back(center.addObserver(RQNotice::KeywordDidChange,
                                              [this](const platform::Notification&) { reloadOutline(); }));

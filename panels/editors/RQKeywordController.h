@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-class MainWindowController;
+class RQMainWindowAccess;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -56,9 +56,9 @@ public:
 
     // Puts the pane into the main window's keyword place; the pane is set up
     // on the next pass of the event loop. Answers the controller (owned by the window).
-    static RQKeywordController* installInMainWindow(MainWindowController& mainWindowController);
+    static RQKeywordController* installInMainWindow(RQMainWindowAccess& mainWindowController);
 
-    explicit RQKeywordController(MainWindowController& mainWindowController, QObject* parent = nullptr);
+    explicit RQKeywordController(RQMainWindowAccess& mainWindowController, QObject* parent = nullptr);
     ~RQKeywordController() override;
 
     QWidget* mainWindow() const;
@@ -99,7 +99,7 @@ private:
     void keywordHandlerInvalidated();
     void observeSelectedClips();
 
-    MainWindowController& m_mainWindowController;
+    RQMainWindowAccess& m_mainWindowController;
     Outlets m_outlets;
     RQKeywordOutlineModel* m_model = nullptr;
     std::shared_ptr<RQKeywordHandler> m_keywordHandler;

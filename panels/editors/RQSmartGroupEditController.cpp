@@ -1,6 +1,7 @@
 #include "panels/editors/RQSmartGroupEditController.h"
 
-#include "app/shell/MainWindowController.h"
+#include "widgets/RQMainWindowAccess.h"
+
 #include "catalog/keywords/RQKeywordHandler.h"
 #include "catalog/search/RQAndCondition.h"
 #include "catalog/search/RQKeywordCondition.h"
@@ -9,11 +10,12 @@
 #include "catalog/search/RQStringCondition.h"
 #include "catalog/storage/RQMasterCatalog.h"
 #include "panels/RQPanelHelp.h"
-#include "widgets/RQSheetDialog.h"
 #include "panels/editors/MultiConditionView.h"
 #include "panels/editors/RQSingleConditionController.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "widgets/RQSheetDialog.h"
+#include <QMainWindow>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -26,11 +28,6 @@ namespace {
 constexpr int kRowHeight = 33;
 constexpr int kSheetHeightWithoutRows = 130;
 
-bool buildSmartGroupEditWindow(RQWindowController& owner)
-{
-    return static_cast<RQSmartGroupEditController&>(owner).buildInterface();
-}
-
 } // namespace
 
 int RQSmartGroupEditController::sheetHeightForRows(int rows, float oneTimeAdjustment)
@@ -38,7 +35,7 @@ int RQSmartGroupEditController::sheetHeightForRows(int rows, float oneTimeAdjust
     return static_cast<int>(rows * kRowHeight + kSheetHeightWithoutRows + oneTimeAdjustment);
 }
 
-RQSmartGroupEditController::RQSmartGroupEditController(MainWindowController& mainWindowController)
+RQSmartGroupEditController::RQSmartGroupEditController(RQMainWindowAccess& mainWindowController)
     : m_mainWindowController(mainWindowController)
 {
 }
@@ -50,8 +47,6 @@ RQSmartGroupEditController::~RQSmartGroupEditController()
 
 void RQSmartGroupEditController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildSmartGroupEditWindow);
-    (void)registered;
     RQWindowController::init();
 }
 

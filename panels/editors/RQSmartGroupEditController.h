@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class MainWindowController;
+class RQMainWindowAccess;
 class MultiConditionView;
 class QDialog;
 class RQSingleConditionController;
@@ -45,7 +45,7 @@ public:
     // The sheet's height for a number of rows; the first layout adds the one-time adjustment.
     static int sheetHeightForRows(int rows, float oneTimeAdjustment);
 
-    explicit RQSmartGroupEditController(MainWindowController& mainWindowController);
+    explicit RQSmartGroupEditController(RQMainWindowAccess& mainWindowController);
     ~RQSmartGroupEditController() override;
 
     void init() override;
@@ -53,7 +53,7 @@ public:
     bool loadsNibWhenControllerCreated() const override { return true; }
     bool windowIsReleasedWhenClosed() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }
-    bool buildInterface();
+    bool buildInterface() override;
 
     void createAndEditNewSmartClipGroup();
     void setSmartClipGroup(const std::shared_ptr<RQSmartClipGroup>& group);
@@ -93,7 +93,7 @@ private:
     void updateConditionView();
     void endSheet(int returnCode);
 
-    MainWindowController& m_mainWindowController;
+    RQMainWindowAccess& m_mainWindowController;
     Outlets m_outlets;
     std::shared_ptr<RQSmartClipGroup> m_smartClipGroup;
     bool m_isNewSmartGroup = false;

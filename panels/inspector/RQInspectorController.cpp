@@ -48,9 +48,6 @@ bool buildInspectorWindow(RQWindowController& owner)
     return true;
 }
 
-const bool registered =
-    RQWindowController::registerInterface(QStringLiteral("InspectorWindow"), buildInspectorWindow);
-
 // The window's controller or delegate as an inspectable window, or null.
 RQInspectable* inspectableOfWindow(const QWidget* window)
 {
@@ -79,7 +76,6 @@ bool canBecomeMain(const QWindow* window)
 
 RQInspectorController& RQInspectorController::sharedController()
 {
-    (void)registered;
     if (!sharedInstance()) {
         sharedInstance() = new RQInspectorController;
         sharedInstance()->init();
@@ -328,4 +324,9 @@ void RQInspectorController::prefDidChange(const platform::Notification& notice)
     if (notice.value.toString() != PrefsKey::InspectorFlaotsAboveOtherWindows || !isWindowLoaded())
         return;
     applyFloatingState();
+}
+
+bool RQInspectorController::buildInterface()
+{
+    return buildInspectorWindow(*this);
 }

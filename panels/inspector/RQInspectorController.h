@@ -47,6 +47,7 @@ public:
 
     void init() override;
     QString nibName() const override { return QStringLiteral("InspectorWindow"); }
+    bool buildInterface() override;
     void windowDidLoad() override;
     void showWindow() override;
     void windowWillClose(QWidget* window) override;

@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kTypes[] = {1, 2, 3};
 
-bool buildClipTypeSettingWindow(RQWindowController& owner)
-{
-    return static_cast<RQClipTypeSettingWindowController&>(owner).buildInterface();
-}
 
 } // namespace
 
@@ -52,8 +48,6 @@ RQClipTypeSettingWindowController::~RQClipTypeSettingWindowController() = defaul
 
 void RQClipTypeSettingWindowController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildClipTypeSettingWindow);
-    (void)registered;
     RQWindowController::init();
 }
 

@@ -46,7 +46,7 @@ public:
 
     QString nibName() const override { return QStringLiteral("ClipTypeSettingWindow"); }
     void init() override;
-    bool buildInterface();
+    bool buildInterface() override;
     void windowDidLoad() override;
 
     void setVideoSourcesWithoutClipTypes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes);

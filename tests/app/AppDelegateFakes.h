@@ -1,14 +1,18 @@
 #pragma once
 
-#include "widgets/RQAlertService.h"
-#include "app/shell/RQAppComponents.h"
+#include "app/shell/AppDelegate.h"
 #include "app/shell/RQMainWindowHost.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQCaptureWindowState.h"
+#include "widgets/RQClipTypeSetting.h"
+#include "widgets/RQInitialSetup.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,4 +120,44 @@ public:
     bool busy = false;
     bool capturedClips = false;
     int broughtForward = 0;
+};
+
+// A delegate whose start-up windows and capture window are the fakes above.
+class FakeWindowsAppDelegate : public AppDelegate {
+public:
+    FakeWindowsAppDelegate(LaunchJournal& journal, MainWindowProvider host)
+        : AppDelegate(std::move(host)), m_journal(journal)
+    {
+    }
+
+    // Every later dialog present, each noting itself; absent when false.
+    bool hasLaunchWindows = false;
+    bool setupShows = false;
+    std::function<RQCaptureWindowState*()> captureWindow;
+
+protected:
+    std::unique_ptr<RQInitialSetup> makeInitialSetup() override
+    {
+        if (!hasLaunchWindows)
+            return nullptr;
+        return std::make_unique<FakeInitialSetup>(m_journal, setupShows);
+    }
+    std::unique_ptr<RQClipTypeSetting> makeClipTypeSetting() override
+    {
+        if (!hasLaunchWindows)
+            return nullptr;
+        return std::make_unique<FakeClipTypeSetting>(m_journal);
+    }
+    void registerHelpBook() override
+    {
+        if (hasLaunchWindows)
+            m_journal.note(QStringLiteral("help book"));
+    }
+    RQCaptureWindowState* existingCaptureWindow() override
+    {
+        return captureWindow ? captureWindow() : nullptr;
+    }
+
+private:
+    LaunchJournal& m_journal;
 };

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
-#include "widgets/RQRecordingAlertService.h"
 #include "app/outline/RQSourceOutline.h"
+#include "app/shell/MainWindowController.h"
 #include "catalog/files/RQClipFileService.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
-#include "panels/RQPanelComponents.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/RQRecordingAlertService.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,20 +15,14 @@
 
 #include <memory>
 
-// A main window with the real outline over a fresh catalog, and the panels'
-// hooks installed.
+// A main window with the real outline over a fresh catalog; its commands open
+// the panels' sheets.
 class PanelsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         RQClipFileService::install();
         alerts = RQRecordingAlertService::install();
-        auto& components = RQAppComponents::shared();
-        components = RQAppComponents{};
-        components.makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
-            return std::make_unique<RQSourceOutline>(controller);
-        };
-        RQPanelComponents::install();
         mainWindow = std::make_unique<MainWindowController>();
         mainWindow->init();
         catalog = mainWindow->masterCatalog();
@@ -40,7 +32,6 @@ protected:
     {
         rqtest::endPass();
         mainWindow.reset();
-        RQAppComponents::shared() = RQAppComponents{};
         RQAlertService::setShared(nullptr);
     }
 

@@ -179,6 +179,31 @@ TEST_F(UndoTest, MenuTitlesNameTheNextStep)
     EXPECT_EQ(manager.undoMenuItemTitle(), QStringLiteral("Undo"));
 }
 
+TEST_F(UndoTest, StateChangesAreAnnouncedOncePerPass)
+{
+    int announced = 0;
+    manager.setStateChangedHandler([&] { ++announced; });
+    a->set(1);
+    b->set(1);
+    manager.setActionName(QStringLiteral("Set Both"));
+    EXPECT_EQ(announced, 0) << "at the end of the pass, not during the edit";
+    rqtest::endPass();
+    EXPECT_EQ(announced, 1);
+    rqtest::endPass();
+    EXPECT_EQ(announced, 1) << "a pass without changes announces nothing";
+
+    for (auto step : {&UndoManager::undo, &UndoManager::redo, &UndoManager::removeAllActions}) {
+        const int before = announced;
+        (manager.*step)();
+        rqtest::endPass();
+        EXPECT_EQ(announced, before + 1);
+    }
+    manager.setStateChangedHandler(nullptr);
+    a->set(2);
+    rqtest::endPass();
+    EXPECT_EQ(announced, 4);
+}
+
 TEST_F(UndoTest, RegistrationIsIgnoredWhenDisabledOrOffTheMainThread)
 {
     manager.disableUndoRegistration();

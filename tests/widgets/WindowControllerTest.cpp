@@ -1,7 +1,7 @@
-#include "widgets/RQWindowController.h"
 #include "platform/Assert.h"
 #include "tests/app/LogCollector.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/RQWindowController.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -25,6 +25,7 @@ public:
     }
 
     QString nibName() const override { return m_nib; }
+    bool buildInterface() override;
     bool loadsNibWhenControllerCreated() const override { return m_flags.loadsAtCreation; }
     bool windowIsReleasedWhenClosed() const override { return m_flags.windowReleased; }
     bool controllerIsReleasedWhenWindowClosed() const override { return m_flags.controllerReleased; }
@@ -59,15 +60,18 @@ class OtherController : public QObject {
 
 int buildCount = 0;
 
-bool buildTestWindow(RQWindowController& owner)
+// "TestWindow" builds a window with one field, "TestNoOutlet" builds nothing
+// but reports success, any other name fails.
+bool TestController::buildInterface()
 {
-    auto* controller = dynamic_cast<TestController*>(&owner);
-    if (!controller)
+    if (m_nib == QStringLiteral("TestNoOutlet"))
+        return true;
+    if (m_nib != QStringLiteral("TestWindow"))
         return false;
     ++buildCount;
     auto* window = new QWidget(nullptr, Qt::Window);
-    controller->field = new QLineEdit(window);
-    controller->setWindow(window);
+    field = new QLineEdit(window);
+    setWindow(window);
     return true;
 }
 
@@ -76,9 +80,6 @@ protected:
     void SetUp() override
     {
         buildCount = 0;
-        RQWindowController::registerInterface(QStringLiteral("TestWindow"), buildTestWindow);
-        RQWindowController::registerInterface(QStringLiteral("TestNoOutlet"),
-                                              [](RQWindowController&) { return true; });
         log = LogCollector::start();
     }
     std::shared_ptr<LogCollector> log;

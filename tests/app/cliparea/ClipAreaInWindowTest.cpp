@@ -1,17 +1,17 @@
 // The clip-area controllers in the main window: the outline selection picks
 // them and the clip selection reaches the window.
-#include "app/shell/MainWindowController.h"
 #include "app/cliparea/MultiVideoClipViewController.h"
-#include "app/shell/RQAppComponents.h"
 #include "app/cliparea/RQClipAreaServices.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/RQVideoTapeClipViewController.h"
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
-#include "catalog/storage/RQMasterCatalog.h"
+#include "app/shell/MainWindowController.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "tests/app/MainWindowFakes.h"
+#include "tests/app/TestMainWindowController.h"
 #include "tests/support/EventLoop.h"
 
 #include <QMouseEvent>
@@ -22,17 +22,15 @@ namespace {
 
 TEST(ClipAreaInWindow, TapesShowAsTableOrAsClipsAndTheSelectionReachesTheWindow)
 {
-    auto& components = RQAppComponents::shared();
-    components = RQAppComponents{};
     FakeOutline* outline = nullptr;
-    components.makeOutline = [&outline](MainWindowController& owner) {
+    auto controller = std::make_unique<TestMainWindowController>();
+    controller->outlineFactory = [&outline](MainWindowController& owner) {
         auto made = std::make_unique<FakeOutline>();
         outline = made.get();
         outline->selectionDidChange = [&owner] { owner.outlineSelectionDidChange(); };
         return made;
     };
-    RQClipAreaServices::installComponents();
-    auto controller = std::make_unique<MainWindowController>();
+    RQClipAreaServices::installDefaults();
     controller->init();
     ASSERT_NE(outline, nullptr);
     const auto catalog = controller->masterCatalog();
@@ -73,7 +71,6 @@ TEST(ClipAreaInWindow, TapesShowAsTableOrAsClipsAndTheSelectionReachesTheWindow)
     EXPECT_EQ(controller->selectedVideoClips(), RQVideoClipList{tape->displayClips()[1]});
 
     controller.reset();
-    components = RQAppComponents{};
     RQClipAreaServices::shared() = RQClipAreaServices{};
 }
 

@@ -6,7 +6,6 @@
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
@@ -18,6 +17,7 @@
 #include "platform/UndoManager.h"
 #include "tests/app/ClipAreaFixture.h"
 #include "tests/app/MainWindowFakes.h"
+#include "tests/app/TestMainWindowController.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/dv/NumberedMovie.h"
 #include "widgets/RQMovieView.h"
@@ -76,16 +76,14 @@ protected:
         RQClipFileService::install();
         RQClipMovies::install();
         alerts = RQRecordingAlertService::install();
-        auto& components = RQAppComponents::shared();
-        components = RQAppComponents{};
-        components.makeOutline = [this](MainWindowController& owner) {
+        RQClipAreaServices::installDefaults();
+        controller = std::make_unique<TestMainWindowController>();
+        controller->outlineFactory = [this](MainWindowController& owner) {
             auto made = std::make_unique<FakeOutline>();
             outline = made.get();
             outline->selectionDidChange = [&owner] { owner.outlineSelectionDidChange(); };
             return made;
         };
-        RQClipAreaServices::installComponents();
-        controller = std::make_unique<MainWindowController>();
         controller->init();
         // The application's one main window is this one.
         RQClipAreaServices::shared().openMovieViewer = [this](const RQVideoClipList& clips,
@@ -112,7 +110,6 @@ protected:
     void TearDown() override
     {
         controller.reset();
-        RQAppComponents::shared() = RQAppComponents{};
         RQClipAreaServices::shared() = RQClipAreaServices{};
     }
 
@@ -151,7 +148,7 @@ protected:
 
     FakeOutline* outline = nullptr;
     RQRecordingAlertService* alerts = nullptr;
-    std::unique_ptr<MainWindowController> controller;
+    std::unique_ptr<TestMainWindowController> controller;
     std::shared_ptr<RQVideoTape> tape;
 };
 

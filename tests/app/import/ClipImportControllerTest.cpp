@@ -1,19 +1,19 @@
 #include "app/import/ClipImportController.h"
 #include "app/import/ClipImportOpenPanel.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
-#include "widgets/RQRecordingAlertService.h"
-#include "catalog/support/Prefs.h"
-#include "catalog/model/RQChangeTypes.h"
 #include "catalog/files/RQClipFileService.h"
-#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
+#include "catalog/support/Prefs.h"
 #include "platform/NotificationCenter.h"
 #include "tests/app/MainWindowFakes.h"
+#include "tests/app/TestMainWindowController.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/dv/DVFixture.h"
+#include "widgets/RQRecordingAlertService.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +31,9 @@ protected:
     {
         RQClipFileService::install();
         alerts = RQRecordingAlertService::install();
-        auto& components = RQAppComponents::shared();
-        components = RQAppComponents{};
-        components.makeOutline = [](MainWindowController&) { return std::make_unique<FakeOutline>(); };
-        components.makeClipAreaControllers = [this] {
+        mainWindow = std::make_unique<TestMainWindowController>();
+        mainWindow->outlineFactory = [](MainWindowController&) { return std::make_unique<FakeOutline>(); };
+        mainWindow->clipAreaFactory = [this] {
             RQClipAreaControllers made;
             const auto fake = [this](const char* name) {
                 return std::make_unique<FakeClipViewController>(QString::fromLatin1(name), journal);
@@ -48,13 +47,11 @@ protected:
             made.message = fake("message");
             return made;
         };
-        components.importFilesIntoTape = &ClipImportController::importFilesIntoTape;
         previousPanel = ClipImportController::setOpenPanelRunner([this](QWidget*, auto done) {
             ++panelsShown;
             done(panelAnswer);
         });
 
-        mainWindow = std::make_unique<MainWindowController>();
         mainWindow->init();
         const auto catalog = mainWindow->masterCatalog();
         tape = RQVideoTape::create();
@@ -69,7 +66,6 @@ protected:
         rqtest::endPass();
         ClipImportController::setOpenPanelRunner(std::move(previousPanel));
         mainWindow.reset();
-        RQAppComponents::shared() = RQAppComponents{};
         RQAlertService::setShared(nullptr);
     }
 
@@ -87,10 +83,7 @@ protected:
         return path;
     }
 
-    void drop(const QStringList& paths)
-    {
-        RQAppComponents::shared().importFilesIntoTape(*mainWindow, tape, paths);
-    }
+    void drop(const QStringList& paths) { mainWindow->importFilesIntoTape(tape, paths); }
 
     static ClipImportController* openController()
     {
@@ -121,7 +114,7 @@ protected:
     }
 
     RQRecordingAlertService* alerts = nullptr;
-    std::unique_ptr<MainWindowController> mainWindow;
+    std::unique_ptr<TestMainWindowController> mainWindow;
     std::shared_ptr<RQVideoTape> tape;
     QStringList journal;
     FakeClipViewController* browser = nullptr;

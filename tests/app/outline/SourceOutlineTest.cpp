@@ -1,11 +1,11 @@
-#include "app/shell/MainWindowController.h"
 #include "app/outline/OutlineViewDataSource.h"
-#include "app/shell/RQAppComponents.h"
-#include "widgets/RQPrivateDragData.h"
 #include "app/outline/RQSourceOutline.h"
+#include "app/shell/MainWindowController.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
 #include "platform/UserDefaults.h"
+#include "tests/app/TestMainWindowController.h"
 #include "tests/catalog/CatalogFixture.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,7 +27,7 @@ public:
 // The main window over a catalog of tapes "open", "locked" and a tape group "Trips".
 struct SourceOutlineTest : ::testing::Test {
     CatalogFixture f;
-    std::unique_ptr<MainWindowController> controller;
+    std::unique_ptr<TestMainWindowController> controller;
     RQSourceOutline* outline = nullptr;
     int deletes = 0;
     int smartEdits = 0;
@@ -40,27 +40,16 @@ struct SourceOutlineTest : ::testing::Test {
         f.addTape(QStringLiteral("locked"))->setEditable(false);
         f.catalog->createNewVideoSourceGroup()->setName(QStringLiteral("Trips"));
         CatalogFixture::finishPass();
-        RQAppComponents& components = RQAppComponents::shared();
-        components.makeOutline = [](MainWindowController& c) -> std::unique_ptr<RQOutline> {
-            return std::make_unique<RQSourceOutline>(c);
-        };
-        components.deleteSelectedOutlineItem = [this](MainWindowController&) {
+        controller = std::make_unique<TestMainWindowController>();
+        controller->deleteOutlineItem = [this] {
             ++deletes;
             return true;
         };
-        components.editSmartGroup = [this](MainWindowController&) { ++smartEdits; };
-        controller = std::make_unique<MainWindowController>();
+        controller->smartGroupEdit = [this] { ++smartEdits; };
         controller->init();
         outline = dynamic_cast<RQSourceOutline*>(controller->outline());
         ASSERT_TRUE(outline);
         outline->outlineView()->expandAll();
-    }
-    void TearDown() override
-    {
-        RQAppComponents& components = RQAppComponents::shared();
-        components.deleteSelectedOutlineItem = nullptr;
-        components.editSmartGroup = nullptr;
-        components.makeOutline = nullptr;
     }
     ObjectPtr tape(const QString& name) const
     {

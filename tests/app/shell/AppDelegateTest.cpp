@@ -48,7 +48,6 @@ class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RQAppComponents::shared() = RQAppComponents{};
         alerts = JournalAlertService::install(journal);
         for (const QString& key :
              {AppDelegate::viewedCatalogFormatWarningKey(), AppDelegate::dontAskForClipTypesKey(),
@@ -63,25 +62,25 @@ protected:
     {
         qInstallMessageHandler(previousHandler);
         RQAlertService::setShared(nullptr);
-        RQAppComponents::shared() = RQAppComponents{};
     }
 
     static platform::UserDefaults& defaults() { return platform::UserDefaults::standardUserDefaults(); }
 
-    std::unique_ptr<AppDelegate> makeDelegate()
+    std::unique_ptr<FakeWindowsAppDelegate> makeDelegate()
     {
-        return std::make_unique<AppDelegate>([this]() -> RQMainWindowHost& { return host; });
+        auto delegate =
+            std::make_unique<FakeWindowsAppDelegate>(journal, [this]() -> RQMainWindowHost& { return host; });
+        delegate->hasLaunchWindows = hasLaunchWindows;
+        delegate->setupShows = setupShows;
+        delegate->captureWindow = captureWindow;
+        return delegate;
     }
 
     // Every later dialog present, each noting itself.
-    void installLaunchFakes(bool setupShows)
+    void installLaunchFakes(bool shows)
     {
-        auto& components = RQAppComponents::shared();
-        components.makeInitialSetup = [this, setupShows] {
-            return std::make_unique<FakeInitialSetup>(journal, setupShows);
-        };
-        components.makeClipTypeSetting = [this] { return std::make_unique<FakeClipTypeSetting>(journal); };
-        components.registerHelpBook = [this] { journal.note(QStringLiteral("help book")); };
+        hasLaunchWindows = true;
+        setupShows = shows;
     }
 
     QString writeMetadataFile(const QVariant& contents)
@@ -93,6 +92,9 @@ protected:
 
     LaunchJournal journal;
     FakeMainWindowHost host{journal};
+    bool hasLaunchWindows = false;
+    bool setupShows = false;
+    std::function<RQCaptureWindowState*()> captureWindow;
     JournalAlertService* alerts = nullptr;
     QtMessageHandler previousHandler = nullptr;
     QTemporaryDir folder;
@@ -199,9 +201,7 @@ TEST_F(AppDelegateTest, TerminationRules)
 {
     FakeCaptureWindow capture;
     bool hasCapture = false;
-    RQAppComponents::shared().existingCaptureWindow = [&]() -> RQCaptureWindowState* {
-        return hasCapture ? &capture : nullptr;
-    };
+    captureWindow = [&]() -> RQCaptureWindowState* { return hasCapture ? &capture : nullptr; };
     using Reply = AppDelegate::TerminateReply;
     struct Case {
         const char* name;
@@ -327,9 +327,6 @@ TEST_F(AppDelegateTest, MenuCommandsOpenTheSiteWithinAppAndFallBackToMail)
     delegate->gotoDownloadPage();
     delegate->gotoSupportWebPage();
     delegate->showFeedbackWindow();
-    int feedbackWindows = 0;
-    RQAppComponents::shared().showFeedbackWindow = [&] { ++feedbackWindows; };
-    delegate->showFeedbackWindow();
     RQURLOpener::setHandler(previous);
 
     ASSERT_EQ(opened.size(), 4);
@@ -340,7 +337,6 @@ TEST_F(AppDelegateTest, MenuCommandsOpenTheSiteWithinAppAndFallBackToMail)
     EXPECT_EQ(opened[3].scheme(), QStringLiteral("mailto"));
     EXPECT_TRUE(
         opened[3].toString(QUrl::FullyEncoded).contains("Reelquill%20Suggestion%20or%20Bug%20Report"));
-    EXPECT_EQ(feedbackWindows, 1);
 }
 
 TEST_F(AppDelegateTest, UpdateCheckByHandFromTheMenu)

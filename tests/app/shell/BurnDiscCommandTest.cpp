@@ -1,7 +1,6 @@
 #include "app/outline/RQSourceOutline.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
@@ -48,10 +47,6 @@ TEST(BurnDiscCommandTest, BurnsTheSelectedTapeAndRefusesToQuitMeanwhile)
 
     RQClipFileService::install();
     RQRecordingAlertService* alerts = RQRecordingAlertService::install();
-    RQAppComponents::shared() = RQAppComponents{};
-    RQAppComponents::shared().makeOutline = [](MainWindowController& c) -> std::unique_ptr<RQOutline> {
-        return std::make_unique<RQSourceOutline>(c);
-    };
     auto mainWindow = std::make_unique<MainWindowController>();
     mainWindow->init();
     AppDelegate delegate([&]() -> RQMainWindowHost& { return *mainWindow; });
@@ -102,7 +97,6 @@ TEST(BurnDiscCommandTest, BurnsTheSelectedTapeAndRefusesToQuitMeanwhile)
     qunsetenv("REELQUILL_BURN_IMAGE");
     rqtest::endPass();
     mainWindow.reset();
-    RQAppComponents::shared() = RQAppComponents{};
     RQAlertService::setShared(nullptr);
 }
 

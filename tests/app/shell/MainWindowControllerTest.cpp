@@ -1,5 +1,4 @@
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
@@ -11,6 +10,7 @@
 #include "platform/UndoManager.h"
 #include "tests/app/AppDelegateFakes.h"
 #include "tests/app/MainWindowFakes.h"
+#include "tests/app/TestMainWindowController.h"
 #include "tests/support/EventLoop.h"
 
 #include <QFile>
@@ -27,15 +27,14 @@ class MainWindowControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto& components = RQAppComponents::shared();
-        components = RQAppComponents{};
-        components.makeOutline = [this](MainWindowController& owner) {
+        controller = std::make_unique<TestMainWindowController>();
+        controller->outlineFactory = [this](MainWindowController& owner) {
             auto made = std::make_unique<FakeOutline>();
             outline = made.get();
             outline->selectionDidChange = [&owner] { owner.outlineSelectionDidChange(); };
             return made;
         };
-        components.makeClipAreaControllers = [this] {
+        controller->clipAreaFactory = [this] {
             RQClipAreaControllers made;
             const auto fake = [this](const char* name, FakeClipViewController*& kept) {
                 auto controller = std::make_unique<FakeClipViewController>(QString::fromLatin1(name), swaps);
@@ -49,9 +48,7 @@ protected:
             made.message = fake("message", messageViewer);
             return made;
         };
-        components.existingSharedInspector = [this]() -> RQInspector* { return &inspector; };
-
-        controller = std::make_unique<MainWindowController>();
+        controller->inspectorLookup = [this]() -> RQInspector* { return &inspector; };
         controller->init();
         catalog = controller->masterCatalog();
         ASSERT_NE(outline, nullptr);
@@ -76,11 +73,7 @@ protected:
         outline->children[tapeC.get()] = {deepGroup};
         swaps.clear();
     }
-    void TearDown() override
-    {
-        controller.reset();
-        RQAppComponents::shared() = RQAppComponents{};
-    }
+    void TearDown() override { controller.reset(); }
 
     std::shared_ptr<RQVideoTape> addTape(const QString& name,
                                          const std::shared_ptr<RQVideoSourceGroup>& group)
@@ -105,7 +98,7 @@ protected:
         platform::NotificationCenter::defaultCenter().post(notice);
     }
 
-    std::unique_ptr<MainWindowController> controller;
+    std::unique_ptr<TestMainWindowController> controller;
     std::shared_ptr<RQMasterCatalog> catalog;
     FakeOutline* outline = nullptr;
     QStringList swaps;
@@ -381,19 +374,15 @@ TEST(MainWindowWithoutCatalogTest, OnlyTheWindowsOwnControlsAreSetUp)
     Prefs& prefs = Prefs::sharedPrefs();
     const QString previous = prefs.catalogLocation();
     prefs.setCatalogLocation(blocker.fileName() + QStringLiteral("/Catalog")); // cannot be created
-    auto& components = RQAppComponents::shared();
-    components = RQAppComponents{};
     int outlines = 0, toolbars = 0;
-    components.makeOutline = [&](MainWindowController&) {
+    TestMainWindowController controller;
+    controller.outlineFactory = [&](MainWindowController&) {
         ++outlines;
         return std::unique_ptr<RQOutline>();
     };
-    components.setupToolbar = [&](MainWindowController&) { ++toolbars; };
-
-    MainWindowController controller;
+    controller.toolbarSetup = [&] { ++toolbars; };
     controller.init();
     prefs.setCatalogLocation(previous);
-    components = RQAppComponents{};
 
     EXPECT_FALSE(controller.masterCatalog()->isCatalogLocationAvailable());
     EXPECT_EQ(outlines, 0);

@@ -1,6 +1,5 @@
 #include "app/outline/RQSourceOutline.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/storage/RQMasterCatalog.h"
@@ -34,11 +33,6 @@ protected:
         auto& defaults = platform::UserDefaults::standardUserDefaults();
         defaults.removeObjectForKey(RQMainExportController::lastChosenExportTabKey());
         defaults.setBool(true, RQCSVExportController::includeTitlesKey());
-        auto& components = RQAppComponents::shared();
-        components = RQAppComponents{};
-        components.makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
-            return std::make_unique<RQSourceOutline>(controller);
-        };
         mainWindow = std::make_unique<MainWindowController>();
         mainWindow->init();
         catalog = mainWindow->masterCatalog();
@@ -52,7 +46,6 @@ protected:
         rqtest::endPass();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         mainWindow.reset();
-        RQAppComponents::shared() = RQAppComponents{};
         RQAlertService::setShared(nullptr);
     }
     RQMainExportController* openFromMenu()

@@ -1,6 +1,5 @@
 #include "app/outline/RQSourceOutline.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/storage/RQMasterCatalog.h"

@@ -1,6 +1,5 @@
 #include "app/outline/RQSourceOutline.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/storage/RQMasterCatalog.h"
 #include "output/imovie/iMovieGenerationRecord.h"
@@ -34,11 +33,6 @@ protected:
         RQClipFileService::install();
         alerts = RQRecordingAlertService::install();
         QFile::remove(iMovieGenerationRecord::filePath());
-        auto& components = RQAppComponents::shared();
-        components = RQAppComponents{};
-        components.makeOutline = [](MainWindowController& controller) -> std::unique_ptr<RQOutline> {
-            return std::make_unique<RQSourceOutline>(controller);
-        };
         mainWindow = std::make_unique<MainWindowController>();
         mainWindow->init();
         catalog = mainWindow->masterCatalog();
@@ -52,7 +46,6 @@ protected:
     {
         closeWindow();
         mainWindow.reset();
-        RQAppComponents::shared() = RQAppComponents{};
         RQAlertService::setShared(nullptr);
     }
     std::shared_ptr<RQVideoTape> addTape(const QString& name, int clips, bool online = true,

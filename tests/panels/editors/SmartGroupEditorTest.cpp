@@ -85,7 +85,7 @@ TEST(SmartGroupEditorRules, SheetHeightAndTypedDates)
 TEST_F(SmartGroupEditorTest, RowsAreAddedAndRemovedAndTheSheetGrowsByTheirHeight)
 {
     const size_t groupsBefore = catalog->nonTapeClipGroups().size();
-    RQPanelComponents::newSmartGroup(*mainWindow);
+    mainWindow->newSmartGroup();
     RQSmartGroupEditController* editor = openEditor();
     ASSERT_TRUE(editor);
     ASSERT_EQ(editor->conditionControllers().size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(SmartGroupEditorTest, CancelChangesNothingAndOKAppliesWithAnEmptyNameKept
     const auto top = group->topLevelCondition();
     mainWindow->selectItemInOutline(group);
 
-    RQPanelComponents::editSmartGroup(*mainWindow);
+    mainWindow->editSmartGroup();
     RQSmartGroupEditController* editor = openEditor();
     ASSERT_TRUE(editor);
     auto* row = editor->conditionControllers()[0].get();
@@ -144,7 +144,7 @@ TEST_F(SmartGroupEditorTest, CancelChangesNothingAndOKAppliesWithAnEmptyNameKept
     EXPECT_EQ(group->topLevelCondition(), top);
     EXPECT_EQ(group->allClips(), RQVideoClipList{beach});
 
-    RQPanelComponents::editSmartGroup(*mainWindow);
+    mainWindow->editSmartGroup();
     editor = openEditor();
     ASSERT_TRUE(editor);
     row = editor->conditionControllers()[0].get();
@@ -158,7 +158,7 @@ TEST_F(SmartGroupEditorTest, CancelChangesNothingAndOKAppliesWithAnEmptyNameKept
 
     // A typed name is one undo step.
     catalog->undoManager()->removeAllActions();
-    RQPanelComponents::editSmartGroup(*mainWindow);
+    mainWindow->editSmartGroup();
     editor = openEditor();
     ASSERT_TRUE(editor);
     editor->outlets().groupNameTF->setText(QStringLiteral("Town"));
@@ -172,7 +172,7 @@ TEST_F(SmartGroupEditorTest, CancelChangesNothingAndOKAppliesWithAnEmptyNameKept
 
 TEST_F(SmartGroupEditorTest, AKeyOfTheSameClassKeepsTheConditionAndAnotherClassReplacesIt)
 {
-    RQPanelComponents::newSmartGroup(*mainWindow);
+    mainWindow->newSmartGroup();
     RQSmartGroupEditController* editor = openEditor();
     ASSERT_TRUE(editor);
     auto* row = editor->conditionControllers()[0].get();

@@ -28,7 +28,6 @@ protected:
     {
         // The panel is one per process: each test starts without it.
         delete RQInspectorController::existingSharedController();
-        RQPanelComponents::install();
         PanelsFixture::TearDown();
     }
 

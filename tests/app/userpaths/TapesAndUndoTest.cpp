@@ -1,0 +1,51 @@
+#include "panels/RQNewTapeController.h"
+#include "platform/UndoManager.h"
+#include "tests/app/AssembledApplication.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+class TapesAndUndoTest : public AssembledApplicationTest {
+protected:
+    // Chooses "New Tape" in the add menu under the outline, types the name
+    // into the sheet as it opens and presses Return.
+    void makeTapeByTyping(const QString& name)
+    {
+        window->newTapeMenuItem()->trigger();
+        endPass();
+        auto* sheet = openSheetOf<RQNewTapeController>();
+        ASSERT_NE(sheet, nullptr) << "the New Tape sheet opens";
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, sheet->outlets().tapeNameTF) << "typing goes into the name field";
+        QTest::keyClicks(focused, name);
+        QTest::keyClick(focused, Qt::Key_Return);
+        endPass();
+    }
+};
+
+TEST_F(TapesAndUndoTest, TheAssembledWindowShowsTheCatalogInItsOutline)
+{
+    EXPECT_TRUE(mainWindow()->isVisible());
+    ASSERT_NE(outlineView(), nullptr);
+    EXPECT_GE(outlineView()->model()->rowCount(), 2) << "the Tapes and Groups rows";
+    EXPECT_EQ(assembly->delegate().hasFinishedLaunching(), true);
+}
+
+TEST_F(TapesAndUndoTest, ANewTapeIsMadeSelectedAndUndoneByTheKeyboard)
+{
+    makeTapeByTyping(QStringLiteral("Summer"));
+    const auto tape = tapeNamed(QStringLiteral("Summer"));
+    ASSERT_NE(tape, nullptr);
+    EXPECT_EQ(window->singleSelectedObjectInOutline(), tape);
+
+    // No menu has been opened: the shortcut follows the undo state at once.
+    pressKeys(QKeySequence::Undo);
+    EXPECT_EQ(tapeNamed(QStringLiteral("Summer")), nullptr);
+    pressKeys(QKeySequence::Redo);
+    EXPECT_NE(tapeNamed(QStringLiteral("Summer")), nullptr);
+}
+
+} // namespace

@@ -58,8 +58,8 @@ RQClipImportFilter::Verdict RQClipImportFilter::judge(const QString& path, bool 
         return {false, {}};
     if (onlyClipNames && !name.startsWith(QLatin1String("Clip"))) {
         return {false,
-                platform::tr("The clip at path '%@' was not valid because it does not start with 'Clip'.")
-                    .replace(QLatin1String("%@"), path)};
+                platform::tr("The clip at path '%@' was not valid because it does not start with 'Clip'.",
+                             {path})};
     }
     if (!checkTypeCode || QFileInfo(path).isDir())
         return {true, {}};
@@ -67,8 +67,8 @@ RQClipImportFilter::Verdict RQClipImportFilter::judge(const QString& path, bool 
     if (code == RQMovieFileKind::DVTypeCode || code == RQMovieFileKind::MovieTypeCode)
         return {true, {}};
     return {false, platform::tr("The clip at path '%@' was not valid because it does not have the correct "
-                                "type code ('dvc!').")
-                       .replace(QLatin1String("%@"), path)};
+                                "type code ('dvc!').",
+                                {path})};
 }
 
 int RQClipImportFilter::compareNaturally(const QString& a, const QString& b)

@@ -1,9 +1,9 @@
 #include "media/RQClipImporter.h"
 
-#include "catalog/support/Prefs.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
+#include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "media/IMovieProjectFileReader.h"
 #include "media/RQClipImportFilter.h"
 #include "media/RQClipPreviewCreator.h"
@@ -137,8 +137,7 @@ void RQClipImporter::doActualImportUsingClipPaths(const QStringList& paths)
         }
         const RQMoviePtr movie = RQMovie::open(path);
         if (!movie) {
-            handleImportError(platform::tr("The clip path %@ isn't a valid movie file.")
-                                  .replace(QLatin1String("%@"), path));
+            handleImportError(platform::tr("The clip path %@ isn't a valid movie file.", {path}));
             continue;
         }
         if (m_progressListener && !m_progressListener->willDetectStartStopsInClipAtPath(path))

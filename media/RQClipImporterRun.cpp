@@ -1,8 +1,8 @@
 #include "catalog/display/RQComparison.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/RQLogger.h"
 #include "media/RQClipImportFilter.h"
 #include "media/RQClipImporter.h"
 #include "media/RQClipPreviewCreator.h"
@@ -46,11 +46,6 @@ template <typename Work> void onMainThread(Work&& work)
         Qt::BlockingQueuedConnection);
     if (failure)
         std::rethrow_exception(failure);
-}
-
-QString filledIn(const char* english, const QString& value)
-{
-    return platform::tr(english).replace(QLatin1String("%@"), value);
 }
 
 QString describe(const QVariantMap& clipInfo)
@@ -127,8 +122,8 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
     if (path.isEmpty()) {
         RQMediaEnvironment::console(
             QStringLiteral("*** clipPath is nil for entry: %1").arg(describe(clipInfo)));
-        handleImportError(filledIn("The clip path %@ isn't a valid movie file.",
-                                   clipInfo.value(QStringLiteral("ClipName")).toString()));
+        handleImportError(platform::tr("The clip path %@ isn't a valid movie file.",
+                                       {clipInfo.value(QStringLiteral("ClipName")).toString()}));
         return true;
     }
     if (m_progressListener && !m_progressListener->willImportClipAtPath(path))
@@ -139,7 +134,7 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
     if (!movie)
         movie = RQMovie::open(path);
     if (!movie || !movie->hasVideo()) {
-        handleImportError(filledIn("The clip path %@ isn't a valid movie file.", path));
+        handleImportError(platform::tr("The clip path %@ isn't a valid movie file.", {path}));
         return true;
     }
     const QDateTime creationDate = platform::FileCreationDate::ofFile(path);
@@ -150,7 +145,7 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
     onMainThread(
         [&] { duplicate = doesVideoSourceHaveClipWithPath(path, hasInPoint, hasOutPoint, creationDate); });
     if (duplicate) {
-        handleImportError(filledIn("The clip at %@ has already been imported.", path));
+        handleImportError(platform::tr("The clip at %@ has already been imported.", {path}));
         saveTape(run);
         return true;
     }
@@ -248,7 +243,8 @@ void RQClipImporter::saveTape(Run& run)
     });
     if (!saved && !run.saveFailureReported) {
         run.saveFailureReported = true;
-        handleImportError(filledIn("The tape '%@' could not be saved.", m_importingVideoSource->name()));
+        handleImportError(
+            platform::tr("The tape '%@' could not be saved.", {m_importingVideoSource->name()}));
     }
 }
 

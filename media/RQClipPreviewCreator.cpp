@@ -8,20 +8,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-namespace {
-
-// The localized sentence with its "%d" (when given) and then its "%@" filled
-// in, so that a clip name holding "%d" stays as it is.
-QString withClipName(const char* sentence, const QString& clipName, std::optional<int> number = std::nullopt)
-{
-    QString text = platform::tr(sentence);
-    if (number)
-        text.replace(QLatin1String("%d"), QString::number(*number));
-    return text.replace(QLatin1String("%@"), clipName);
-}
-
-} // namespace
-
 bool RQClipPreviewCreator::hasBeenCompressed(const QString& path)
 {
     const QFileInfo file(path);
@@ -35,12 +21,12 @@ RQClipPreviewCreator::Result RQClipPreviewCreator::createCompressedMovie(const R
             platform::tr("Unable to create the export component needed to compress video clips."));
     if (hasBeenCompressed(request.previewBasePath + QLatin1Char('.') + request.previewExtension))
         throw RQMovieCreationException(
-            withClipName("The clip named '%@' has already been compressed.", request.clipName));
+            platform::tr("The clip named '%@' has already been compressed.", {request.clipName}));
     if (request.sourcePath.isEmpty() || !QFileInfo(request.sourcePath).isFile())
-        throw RQMovieCreationException(withClipName("The original DV footage for the clip named '%@' is not "
+        throw RQMovieCreationException(platform::tr("The original DV footage for the clip named '%@' is not "
                                                     "currently available. If it is on an unmounted "
                                                     "drive please connect it and try again",
-                                                    request.clipName));
+                                                    {request.clipName}));
 
     Result result;
     result.extension = m_compressionSetting->compressedMovieExtension();
@@ -62,8 +48,9 @@ RQClipPreviewCreator::Result RQClipPreviewCreator::createCompressedMovie(const R
     result.seconds = timer.elapsed() / 1000.0;
     if (err != 0 && err != PreviewEncoder::kCancelled) {
         RQMediaEnvironment::appendLog(detail);
-        throw RQMovieCreationException(withClipName(
-            "Failed to create the compressed movie for clip named '%@' (err %d)", request.clipName, err));
+        throw RQMovieCreationException(
+            platform::tr("Failed to create the compressed movie for clip named '%@' (err %d)",
+                         {request.clipName, QString::number(err)}));
     }
     result.completed = err == 0;
     RQMediaEnvironment::appendLog(

@@ -172,8 +172,7 @@ QVariantMap RQCompressionSetting::settingsDictionary() const
         fps = rate > 0 ? QString::asprintf(platform::tr("%2.2f fps").toUtf8().constData(), rate / 65536.0)
                        : platform::tr("original fps");
         if (const quint32 key = *QTAtomContainer::read32(temporal, 8); key != 0)
-            keyFrameRate =
-                QString::asprintf(platform::tr("Key frame rate: %d").toUtf8().constData(), int(key));
+            keyFrameRate = platform::tr("Key frame rate: %d", {QString::number(key)});
     }
 
     QString compressor = platform::tr("unknown compressor");

@@ -1,5 +1,7 @@
 #include "platform/UndoManager.h"
 
+#include "platform/Localization.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -9,15 +11,6 @@
 #include <algorithm>
 
 namespace platform {
-
-namespace {
-
-QString undoText(const char* text)
-{
-    return QCoreApplication::translate("Undo", text);
-}
-
-} // namespace
 
 struct UndoManager::Group {
     struct Entry {
@@ -331,13 +324,13 @@ QString UndoManager::redoActionName() const
 QString UndoManager::undoMenuItemTitle() const
 {
     const QString name = undoActionName();
-    return name.isEmpty() ? undoText("Undo") : undoText("Undo %@").replace(QLatin1String("%@"), name);
+    return name.isEmpty() ? tr("Undo") : tr("Undo %@", {name});
 }
 
 QString UndoManager::redoMenuItemTitle() const
 {
     const QString name = redoActionName();
-    return name.isEmpty() ? undoText("Redo") : undoText("Redo %@").replace(QLatin1String("%@"), name);
+    return name.isEmpty() ? tr("Redo") : tr("Redo %@", {name});
 }
 
 void UndoManager::removeAllActions()

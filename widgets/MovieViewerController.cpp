@@ -21,8 +21,6 @@
 
 #include <cmath>
 
-using platform::tr;
-
 namespace {
 const QString CustomTitle = QStringLiteral("Custom");
 
@@ -33,8 +31,8 @@ bool buildMovieViewerWindow(RQWindowController& owner)
     window->setObjectName(QStringLiteral("MovieViewer"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     c.movieView = new RQMovieView(window);
-    c.setClipImageButton = new QPushButton(tr("Set Clip Image"), window);
-    c.splitAtFrontButton = new QPushButton(tr("Split Clip"), window);
+    c.setClipImageButton = new QPushButton(platform::tr("Set Clip Image"), window);
+    c.splitAtFrontButton = new QPushButton(platform::tr("Split Clip"), window);
     c.sizePopUp = new QComboBox(window);
     c.sizePopUp->addItem(QStringLiteral("320x240"), 0);
     c.sizePopUp->addItem(QStringLiteral("480x360"), 1);
@@ -219,7 +217,7 @@ void MovieViewerController::setClipsToPlay(const RQVideoClipList& clips)
             clip->didChangeNotificationName(), [this](const platform::Notification&) { _ourClipDidChange(); },
             clip));
     const bool compressed = !m_isDisplayingDVClips && RQClipFiles::wouldPlayCompressedMovie(*clips.front());
-    movieKindTF->setText(compressed ? tr("Compressed") : tr("Original DV"));
+    movieKindTF->setText(compressed ? platform::tr("Compressed") : platform::tr("Original DV"));
     _setWindowTitleForClips();
     _setButtonsEnabledOrDisabled();
 }
@@ -233,7 +231,7 @@ void MovieViewerController::setMovieToPlay(const RQMoviePtr& movie)
 void MovieViewerController::setIsDisplayingDVClips(bool dv)
 {
     m_isDisplayingDVClips = dv;
-    movieKindTF->setText(dv ? tr("Original DV") : tr("Compressed"));
+    movieKindTF->setText(dv ? platform::tr("Original DV") : platform::tr("Compressed"));
 }
 
 RQVideoClipPtr MovieViewerController::ourSingleClip() const
@@ -271,7 +269,7 @@ void MovieViewerController::_setWindowTitleForClips()
     float total = 0;
     for (const RQVideoClipPtr& clip : m_ourClips)
         total += clip->durationInSeconds();
-    window()->setWindowTitle(tr("%1 clips - %2")
+    window()->setWindowTitle(platform::tr("%1 clips - %2")
                                  .arg(m_ourClips.size())
                                  .arg(RQUserDisplayValues::longFormatStringForDuration(qint32(total))));
 }

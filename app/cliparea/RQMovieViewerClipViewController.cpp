@@ -32,8 +32,6 @@
 #include <algorithm>
 #include <cmath>
 
-using platform::tr;
-
 namespace {
 constexpr double MinimumViewingWidth = 120.0;
 }
@@ -98,12 +96,12 @@ void RQMovieViewerClipViewController::_initializeUI()
     auto* buttons = new QHBoxLayout;
     m_previousButton = new QToolButton;
     m_previousButton->setArrowType(Qt::LeftArrow);
-    m_previousButton->setToolTip(tr("Previous Clip"));
+    m_previousButton->setToolTip(platform::tr("Previous Clip"));
     m_nextButton = new QToolButton;
     m_nextButton->setArrowType(Qt::RightArrow);
-    m_nextButton->setToolTip(tr("Next Clip"));
-    m_setClipImageButton = new QPushButton(tr("Set Clip Image"));
-    m_splitAtFrontButton = new QPushButton(tr("Split Clip"));
+    m_nextButton->setToolTip(platform::tr("Next Clip"));
+    m_setClipImageButton = new QPushButton(platform::tr("Set Clip Image"));
+    m_splitAtFrontButton = new QPushButton(platform::tr("Split Clip"));
     m_actionPopUpMenu = new QMenu(m_containingView);
     const std::pair<const char*, int> items[] = {
         {"Copy Name from Previous Clip", CopyName},
@@ -112,7 +110,7 @@ void RQMovieViewerClipViewController::_initializeUI()
         {"Copy Name and Description from Previous Clip", CopyNameAndDescription},
         {"Copy All from Previous Clip", CopyAll}};
     for (const auto& [title, tag] : items) {
-        QAction* action = m_actionPopUpMenu->addAction(tr(title));
+        QAction* action = m_actionPopUpMenu->addAction(platform::tr(title));
         action->setData(tag);
         connect(action, &QAction::triggered, this, [this, tag] { takeValueFromPreviousClip(tag); });
     }
@@ -123,10 +121,10 @@ void RQMovieViewerClipViewController::_initializeUI()
     // The 10.5-style icon: every platform here draws that generation of art.
     m_actionPopUp = new PopUpImage(QPixmap(QStringLiteral(":/images/action_popup_leo.png")));
     m_actionPopUp->setMenu(m_actionPopUpMenu);
-    m_actionPopUp->setToolTip(tr("Action"));
+    m_actionPopUp->setToolTip(platform::tr("Action"));
     m_helpButton = new QToolButton;
     m_helpButton->setText(QStringLiteral("?"));
-    m_closeButton = new QPushButton(tr("Close"));
+    m_closeButton = new QPushButton(platform::tr("Close"));
     buttons->addWidget(m_previousButton);
     buttons->addWidget(m_nextButton);
     buttons->addStretch(1);
@@ -236,7 +234,7 @@ void RQMovieViewerClipViewController::setClipsToPlay(const RQVideoClipList& clip
     if (!m_ourClips.empty()) {
         const bool compressed =
             !m_isDisplayingDVClips && RQClipFiles::wouldPlayCompressedMovie(*m_ourClips.front());
-        m_movieKindTF->setText(compressed ? tr("Compressed") : tr("Original DV"));
+        m_movieKindTF->setText(compressed ? platform::tr("Compressed") : platform::tr("Original DV"));
     }
     _setTitleForClips();
     _setButtonsEnabledOrDisabled();
@@ -255,7 +253,7 @@ void RQMovieViewerClipViewController::setMovieToPlay(const RQMoviePtr& movie)
 void RQMovieViewerClipViewController::setIsDisplayingDVClips(bool dv)
 {
     m_isDisplayingDVClips = dv;
-    m_movieKindTF->setText(dv ? tr("Original DV") : tr("Compressed"));
+    m_movieKindTF->setText(dv ? platform::tr("Original DV") : platform::tr("Compressed"));
 }
 
 void RQMovieViewerClipViewController::setClipContainer(const RQVideoClipContainerPtr& container)
@@ -293,7 +291,7 @@ void RQMovieViewerClipViewController::_setTitleForClips()
     float total = 0;
     for (const RQVideoClipPtr& clip : m_ourClips)
         total += clip->durationInSeconds();
-    m_clipDetailsTF->setText(tr("%1 clips - %2")
+    m_clipDetailsTF->setText(platform::tr("%1 clips - %2")
                                  .arg(m_ourClips.size())
                                  .arg(RQUserDisplayValues::longFormatStringForDuration(qint32(total))));
 }
@@ -449,17 +447,19 @@ bool RQMovieViewerClipViewController::openClips(const RQVideoClipList& clips,
             movie = RQVideoClipMovies::movieForClips(clips, &isDV);
         }
     } catch (const RQMovieCreationException&) {
-        RQAlertService::run(tr("The selected clips don't share a common movie format that could be combined. "
-                               "Either all the source movies need to be available or all the compressed "
-                               "movies."),
-                            tr("Try compressing all the clips and try again."), {tr("OK")});
+        RQAlertService::run(
+            platform::tr("The selected clips don't share a common movie format that could be combined. "
+                         "Either all the source movies need to be available or all the compressed "
+                         "movies."),
+            platform::tr("Try compressing all the clips and try again."), {platform::tr("OK")});
         return false;
     }
     if (!movie || !movie->hasVideo()) {
-        RQAlertService::run(tr("No movie to play"),
-                            tr("The selected clip's original footage is not available and a compressed copy "
-                               "was not found."),
-                            {tr("OK")});
+        RQAlertService::run(
+            platform::tr("No movie to play"),
+            platform::tr("The selected clip's original footage is not available and a compressed copy "
+                         "was not found."),
+            {platform::tr("OK")});
         return false;
     }
     setClipContainer(container);

@@ -30,33 +30,6 @@ ClipImportController::OpenPanelRunner& openPanelRunner()
     return runner;
 }
 
-// Fills a format in the strings table's style: each "%@" or "%d" takes the
-// next value in turn, "%%" is a percent sign.
-QString fill(const QString& format, const QStringList& values)
-{
-    QString text;
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('%') && i + 1 < format.size()) {
-            const QChar kind = format.at(i + 1);
-            if (kind == QLatin1Char('%')) {
-                text += QLatin1Char('%');
-                ++i;
-                continue;
-            }
-            if (kind == QLatin1Char('@') || kind == QLatin1Char('d')) {
-                text += next < values.size() ? values.at(next) : QString();
-                ++next;
-                ++i;
-                continue;
-            }
-        }
-        text += c;
-    }
-    return text;
-}
-
 // What a project file shows within its first bytes; the property-list form
 // is read whole only up to a size no project reaches, so a large movie
 // chosen alone is never read into memory.
@@ -129,7 +102,7 @@ bool ClipImportController::setFilesToImport(const QStringList& paths)
         for (const QString& path : paths) {
             if (QFileInfo(path).isDir()) {
                 RQAlert alert;
-                alert.title = QStringLiteral("Selection error");
+                alert.title = platform::tr("Selection error");
                 alert.message = platform::tr(
                     "If you want to choose multiple items they all need to be files (not folders).");
                 alert.buttons = {platform::tr("OK")};
@@ -185,13 +158,13 @@ void ClipImportController::cleanupIvars()
 QString ClipImportController::userImportInfoString() const
 {
     if (!m_importFolderPath.isEmpty())
-        return fill(platform::tr("Will be importing clips from %@"), {m_importFolderPath});
+        return platform::tr("Will be importing clips from %@", {m_importFolderPath});
     if (!m_importClipPaths.isEmpty())
-        return fill(platform::tr("Will be importing clips from %@"),
-                    {QFileInfo(m_importClipPaths.first()).absolutePath()});
+        return platform::tr("Will be importing clips from %@",
+                            {QFileInfo(m_importClipPaths.first()).absolutePath()});
     if (isImportingIMovieProjectPath())
-        return fill(platform::tr("Will be importing clips from iMovie project located at %@"),
-                    {m_iMovieProjectFile});
+        return platform::tr("Will be importing clips from iMovie project located at %@",
+                            {m_iMovieProjectFile});
     return {};
 }
 
@@ -440,8 +413,8 @@ bool ClipImportController::willImportClipAtPath(const QString& path)
     if (cancelled)
         return false;
     const QString line =
-        fill(platform::tr("Importing %@ (%d of %d)"),
-             {QFileInfo(path).fileName(), QString::number(number), QString::number(m_numClipsToImport)});
+        platform::tr("Importing %@ (%d of %d)", {QFileInfo(path).fileName(), QString::number(number),
+                                                 QString::number(m_numClipsToImport)});
     onMainThread([this, line] {
         m_importLine = line;
         if (!wasCancelled())
@@ -452,8 +425,7 @@ bool ClipImportController::willImportClipAtPath(const QString& path)
 
 bool ClipImportController::willDetectStartStopsInClipAtPath(const QString& path)
 {
-    const QString line =
-        fill(platform::tr("Detecting DV Start/Stop for clip '%@'"), {QFileInfo(path).fileName()});
+    const QString line = platform::tr("Detecting DV Start/Stop for clip '%@'", {QFileInfo(path).fileName()});
     onMainThread([this, line] {
         if (!wasCancelled())
             setStatus(line);
@@ -467,7 +439,7 @@ bool ClipImportController::updateCompressingPercentDone(int percent)
         return false;
     onMainThread([this, percent] {
         if (!wasCancelled())
-            setStatus(fill(platform::tr("%@ - compressing %@%%"), {m_importLine, QString::number(percent)}));
+            setStatus(platform::tr("%@ - compressing %@%%", {m_importLine, QString::number(percent)}));
     });
     return true;
 }

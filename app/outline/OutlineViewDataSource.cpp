@@ -2,12 +2,12 @@
 #include "app/outline/OutlineViewDataSource.h"
 
 #include "app/outline/RQOutline.h"
-#include "widgets/RQPrivateDragData.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/Localization.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -30,12 +30,12 @@ ObjectPtr asObject(const RQVideoClipContainerPtr& container)
 
 bool isTapes(const ObjectPtr& item)
 {
-    return RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::tapesText());
+    return RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Tapes);
 }
 
 bool isGroups(const ObjectPtr& item)
 {
-    return RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::groupsText());
+    return RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Groups);
 }
 
 void console(const char* text)

@@ -2,13 +2,13 @@
 #include "app/outline/OutlineViewDataSource.h"
 
 #include "app/outline/RQOutline.h"
-#include "widgets/RQPrivateDragData.h"
 #include "app/outline/RQVideoSourceOutlineView.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/UndoManager.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QDebug>
 #include <QItemSelectionModel>
@@ -30,17 +30,16 @@ template <class T> std::shared_ptr<T> as(const ObjectPtr& item)
 
 bool isTopLevel(const ObjectPtr& item)
 {
-    return RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::tapesText()) ||
-           RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::groupsText());
+    return RQOutlineTopLevelItem::isTopLevelItem(item);
 }
 
 Target targetKind(const ObjectPtr& item)
 {
     if (!item)
         return Target::Root;
-    if (RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::tapesText()))
+    if (RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Tapes))
         return Target::TopLevelTapes;
-    if (RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::groupsText()))
+    if (RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Groups))
         return Target::TopLevelGroups;
     // Only the tape group class itself takes tapes.
     if (item && typeid(*item) == typeid(RQVideoSourceGroup))

@@ -9,22 +9,29 @@
 
 class QWidget;
 
-// The two top-level items of the source outline, "Tapes" and "Groups". They
-// are compared by their text, never by identity.
+// The two top-level items of the source outline, "Tapes" and "Groups", one
+// shared object each. Their texts are also what the outline stores to find
+// them again after a restart.
 class RQOutlineTopLevelItem : public platform::Object {
 public:
-    explicit RQOutlineTopLevelItem(QString text) : m_text(std::move(text)) {}
-    QString text() const { return m_text; }
+    enum class Root { Tapes, Groups };
+
+    explicit RQOutlineTopLevelItem(Root root) : m_root(root) {}
+    Root root() const { return m_root; }
+    QString text() const { return textOf(m_root); }
 
     static QString tapesText() { return QStringLiteral("Tapes"); }
     static QString groupsText() { return QStringLiteral("Groups"); }
+    static QString textOf(Root root) { return root == Root::Tapes ? tapesText() : groupsText(); }
     static const std::shared_ptr<RQOutlineTopLevelItem>& tapes();
     static const std::shared_ptr<RQOutlineTopLevelItem>& groups();
-    // True when the item is a top-level item with that text.
-    static bool isTopLevelItem(const platform::ObjectPtr& item, const QString& text);
+    // True when the item is that top-level item.
+    static bool isRoot(const platform::ObjectPtr& item, Root root);
+    // True for either top-level item.
+    static bool isTopLevelItem(const platform::ObjectPtr& item);
 
 private:
-    QString m_text;
+    Root m_root;
 };
 
 // The source outline of tapes and groups, as the main window drives it. Its

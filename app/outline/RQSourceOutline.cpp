@@ -74,9 +74,9 @@ QIcon RQSourceOutline::iconForItem(const ObjectPtr& item) const
         return tapeGroup->isOnRemovableMedia() ? m_controller.dvdImage() : m_controller.tapeGroupImage();
     if (as<RQVideoClipContainer>(item))
         return m_controller.groupImage();
-    if (RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::tapesText()))
+    if (RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Tapes))
         return m_controller.tapeImage();
-    if (RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::groupsText()))
+    if (RQOutlineTopLevelItem::isRoot(item, RQOutlineTopLevelItem::Root::Groups))
         return m_controller.groupImage();
     return {};
 }
@@ -163,8 +163,7 @@ bool RQSourceOutline::handleKeyDownEvent(RQVideoSourceOutlineView&, QKeyEvent* e
 bool RQSourceOutline::shouldEditTableColumn(RQVideoSourceOutlineView& view, const ObjectPtr& item,
                                             const QEvent* trigger)
 {
-    if (!item || RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::tapesText()) ||
-        RQOutlineTopLevelItem::isTopLevelItem(item, RQOutlineTopLevelItem::groupsText()))
+    if (!item || RQOutlineTopLevelItem::isTopLevelItem(item))
         return false;
     if (isSmartGroup(item)) {
         const auto* mouse = trigger && trigger->type() == QEvent::MouseButtonDblClick

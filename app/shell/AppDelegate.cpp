@@ -8,8 +8,8 @@
 #include "app/shell/RQWebSite.h"
 #include "app/shell/RQWorkerRegistry.h"
 #include "catalog/support/Prefs.h"
-#include "panels/capture/CaptureController.h"
 #include "catalog/support/RQNSLogLogger.h"
+#include "panels/capture/CaptureController.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -111,13 +111,13 @@ bool AppDelegate::catalogFormatWarningAllowsLaunch()
     if (defaults().boolForKey(viewedCatalogFormatWarningKey()) || !catalogFolderExists())
         return true;
     RQAlert alert;
-    alert.title =
-        tr("If your catalog was created by an older version of Reelquill (older than version 2.2) it is "
-           "strongly recommended that you back up your catalog before using this new version.");
-    alert.message =
-        tr("The format of the catalog has changed considerably and you will not be able to use this "
-           "catalog with a previous version of Reelquill once you continue.");
-    alert.buttons = {tr("Quit"), tr("Continue")};
+    alert.title = platform::tr(
+        "If your catalog was created by an older version of Reelquill (older than version 2.2) it is "
+        "strongly recommended that you back up your catalog before using this new version.");
+    alert.message = platform::tr(
+        "The format of the catalog has changed considerably and you will not be able to use this "
+        "catalog with a previous version of Reelquill once you continue.");
+    alert.buttons = {platform::tr("Quit"), platform::tr("Continue")};
     if (RQAlertService::shared().runAlert(alert) == RQAlertService::AlternateButton) {
         defaults().setBool(true, viewedCatalogFormatWarningKey());
         defaults().synchronize();
@@ -197,10 +197,11 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
     // clips would be lost without a word, so they are asked about as well.
     if (capture && capture->didCaptureClips()) {
         RQAlert alert;
-        alert.title = tr("There are unsaved captured clips");
-        alert.message = tr("If you would like to save the video clips you captured then click 'Cancel' and "
-                           "save before quitting.");
-        alert.buttons = {tr("Cancel"), tr("Quit Anyways")};
+        alert.title = platform::tr("There are unsaved captured clips");
+        alert.message =
+            platform::tr("If you would like to save the video clips you captured then click 'Cancel' "
+                         "and save before quitting.");
+        alert.buttons = {platform::tr("Cancel"), platform::tr("Quit Anyways")};
         if (RQAlertService::shared().runAlert(alert) != RQAlertService::AlternateButton) {
             capture->showWindowAndMakeKey();
             return TerminateReply::TerminateCancel;
@@ -250,11 +251,11 @@ void AppDelegate::openFileNow(const QString& path)
         return;
     }
     RQAlert alert;
-    alert.title = tr("Video clip is not in current catalog.");
-    alert.message =
-        tr("If you are using multiple catalogs make sure you are viewing the catalog that contains the "
-           "clip you are looking for.");
-    alert.buttons = {tr("OK")};
+    alert.title = platform::tr("Video clip is not in current catalog.");
+    alert.message = platform::tr(
+        "If you are using multiple catalogs make sure you are viewing the catalog that contains the "
+        "clip you are looking for.");
+    alert.buttons = {platform::tr("OK")};
     RQAlertService::shared().runAlert(alert);
 }
 
@@ -349,26 +350,27 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
 {
     if (!menuBar)
         return;
-    QMenu* file = menuNamed(menuBar, QStringLiteral("fileMenu"), tr("&File"));
-    QMenu* edit = menuNamed(menuBar, QStringLiteral("editMenu"), tr("&Edit"));
-    QMenu* view = menuNamed(menuBar, QStringLiteral("viewMenu"), tr("&View"));
-    QMenu* windows = menuNamed(menuBar, QStringLiteral("windowMenu"), tr("&Window"));
-    QMenu* help = menuNamed(menuBar, QStringLiteral("helpMenu"), tr("&Help"));
+    QMenu* file = menuNamed(menuBar, QStringLiteral("fileMenu"), platform::tr("&File"));
+    QMenu* edit = menuNamed(menuBar, QStringLiteral("editMenu"), platform::tr("&Edit"));
+    QMenu* view = menuNamed(menuBar, QStringLiteral("viewMenu"), platform::tr("&View"));
+    QMenu* windows = menuNamed(menuBar, QStringLiteral("windowMenu"), platform::tr("&Window"));
+    QMenu* help = menuNamed(menuBar, QStringLiteral("helpMenu"), platform::tr("&Help"));
 
     file->addSeparator();
-    QAction* quit = file->addAction(tr("&Quit Reelquill"), this, [this] { terminate(); });
+    QAction* quit = file->addAction(platform::tr("&Quit Reelquill"), this, [this] { terminate(); });
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
 
     edit->addSeparator();
-    QAction* preferences = edit->addAction(tr("Pr&eferences..."), this, &AppDelegate::showPreferences);
+    QAction* preferences =
+        edit->addAction(platform::tr("Pr&eferences..."), this, &AppDelegate::showPreferences);
     preferences->setShortcut(QKeySequence::Preferences);
     preferences->setMenuRole(QAction::PreferencesRole);
 
     // A checkable action flips its own mark before it is triggered; the
     // toggles decide from the mark as it was.
-    m_DVCompressedBadgeItem = view->addAction(tr("Show Compressed Clip Badge"));
-    m_keywordBadgeItem = view->addAction(tr("Show Keyword Count Badge"));
+    m_DVCompressedBadgeItem = view->addAction(platform::tr("Show Compressed Clip Badge"));
+    m_keywordBadgeItem = view->addAction(platform::tr("Show Keyword Count Badge"));
     for (QAction* item : {m_DVCompressedBadgeItem.data(), m_keywordBadgeItem.data()})
         item->setCheckable(true);
     connect(m_DVCompressedBadgeItem, &QAction::triggered, this, [this] {
@@ -386,18 +388,19 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
     validateMenuItem(m_DVCompressedBadgeItem);
     validateMenuItem(m_keywordBadgeItem);
 
-    QAction* inspector = windows->addAction(tr("Show &Inspector"), this, &AppDelegate::toggleInspector);
+    QAction* inspector =
+        windows->addAction(platform::tr("Show &Inspector"), this, &AppDelegate::toggleInspector);
     inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    windows->addAction(tr("&Log Window"), this, &AppDelegate::logWindow);
+    windows->addAction(platform::tr("&Log Window"), this, &AppDelegate::logWindow);
 
-    help->addAction(tr("Reelquill &Web Site"), this, &AppDelegate::gotoFrontWebPage);
-    help->addAction(tr("&Support Page"), this, &AppDelegate::gotoSupportWebPage);
-    help->addAction(tr("&Download Page"), this, &AppDelegate::gotoDownloadPage);
-    help->addAction(tr("Send &Feedback..."), this, &AppDelegate::showFeedbackWindow);
+    help->addAction(platform::tr("Reelquill &Web Site"), this, &AppDelegate::gotoFrontWebPage);
+    help->addAction(platform::tr("&Support Page"), this, &AppDelegate::gotoSupportWebPage);
+    help->addAction(platform::tr("&Download Page"), this, &AppDelegate::gotoDownloadPage);
+    help->addAction(platform::tr("Send &Feedback..."), this, &AppDelegate::showFeedbackWindow);
     help->addSeparator();
-    help->addAction(tr("Check for &Newer Version..."), this, &AppDelegate::checkForNewerVersion);
+    help->addAction(platform::tr("Check for &Newer Version..."), this, &AppDelegate::checkForNewerVersion);
     help->addSeparator();
-    QAction* about = help->addAction(tr("&About Reelquill"), this, &AppDelegate::showInfoWindow);
+    QAction* about = help->addAction(platform::tr("&About Reelquill"), this, &AppDelegate::showInfoWindow);
     about->setMenuRole(QAction::AboutRole);
 }
 
@@ -405,9 +408,9 @@ void AppDelegate::loadDebugMenuIfEnabled(QMenuBar* menuBar)
 {
     if (!menuBar || !defaults().boolForKey(includeDebugMenuKey()))
         return;
-    QMenu* debug = menuBar->addMenu(QStringLiteral("Debug"));
+    QMenu* debug = menuBar->addMenu(platform::tr("Debug"));
     debug->setObjectName(QStringLiteral("debugMenu"));
-    debug->addAction(QStringLiteral("Show Log Window"), this, &AppDelegate::logWindow);
-    debug->addAction(QStringLiteral("Dump Selected Clip Info"), this,
+    debug->addAction(platform::tr("Show Log Window"), this, &AppDelegate::logWindow);
+    debug->addAction(platform::tr("Dump Selected Clip Info"), this,
                      [this] { mainWindowHost().debugDumpSelectedClipInfo(); });
 }

@@ -31,8 +31,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-using platform::tr;
-
 namespace {
 
 QIcon outlineIcon(const QString& name)
@@ -166,8 +164,8 @@ void MainWindowController::nibDidLoad()
         }
         if (m_masterCatalog->isUsingSampleCatalog())
             m_window->setWindowTitle(
-                tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
-                   "create your own catalog]"));
+                platform::tr("[This is Reelquill's Sample Catalog. Move it out of the way and quit to "
+                             "create your own catalog]"));
         observeModelNotices();
 
         m_outline = makeOutline();
@@ -229,11 +227,12 @@ void MainWindowController::setUpCatalog()
 void MainWindowController::runCatalogNotFound()
 {
     RQAlert alert;
-    alert.title = tr("The catalog cannot be found.");
-    alert.message = tr("The catalog folder \"%1\" is on a drive that is not connected. Connect the drive and "
-                       "start Reelquill again, or continue without the catalog.")
-                        .arg(m_masterCatalog->catalogLocationPath());
-    alert.buttons = {tr("Quit"), tr("Continue")};
+    alert.title = platform::tr("The catalog cannot be found.");
+    alert.message =
+        platform::tr("The catalog folder \"%1\" is on a drive that is not connected. Connect the drive and "
+                     "start Reelquill again, or continue without the catalog.")
+            .arg(m_masterCatalog->catalogLocationPath());
+    alert.buttons = {platform::tr("Quit"), platform::tr("Continue")};
     if (RQAlertService::shared().runAlert(alert) == RQAlertService::DefaultButton) {
         if (AppDelegate* delegate = AppDelegate::current())
             delegate->terminate();

@@ -81,15 +81,15 @@ std::vector<ObjectPtr> MainWindowController::selectedOutlineItems() const
 bool MainWindowController::isTopLevelTapesSelected() const
 {
     return m_outline && m_outline->selectedRow() >= 0 &&
-           RQOutlineTopLevelItem::isTopLevelItem(m_outline->itemAtRow(m_outline->selectedRow()),
-                                                 RQOutlineTopLevelItem::tapesText());
+           RQOutlineTopLevelItem::isRoot(m_outline->itemAtRow(m_outline->selectedRow()),
+                                         RQOutlineTopLevelItem::Root::Tapes);
 }
 
 bool MainWindowController::isTopLevelGroupsSelected() const
 {
     return m_outline && m_outline->selectedRow() >= 0 &&
-           RQOutlineTopLevelItem::isTopLevelItem(m_outline->itemAtRow(m_outline->selectedRow()),
-                                                 RQOutlineTopLevelItem::groupsText());
+           RQOutlineTopLevelItem::isRoot(m_outline->itemAtRow(m_outline->selectedRow()),
+                                         RQOutlineTopLevelItem::Root::Groups);
 }
 
 ObjectPtr MainWindowController::singleSelectedObjectInOutline() const
@@ -305,10 +305,10 @@ void MainWindowController::chooseAndSetupCurrentClipViewController()
     const std::vector<ObjectPtr> items = selectedOutlineItems();
     const RQVideoClipContainerList containers = selectedVideoClipContainers();
     const ObjectPtr single = items.size() == 1 ? items.front() : nullptr;
-    if (RQOutlineTopLevelItem::isTopLevelItem(single, RQOutlineTopLevelItem::tapesText())) {
+    if (RQOutlineTopLevelItem::isRoot(single, RQOutlineTopLevelItem::Root::Tapes)) {
         m_videoTapeClipViewController->setVideoTapes(m_masterCatalog->videoSources());
         setupClipViewController(m_videoTapeClipViewController.get());
-    } else if (RQOutlineTopLevelItem::isTopLevelItem(single, RQOutlineTopLevelItem::groupsText())) {
+    } else if (RQOutlineTopLevelItem::isRoot(single, RQOutlineTopLevelItem::Root::Groups)) {
         m_clipContainerClipViewController->setClipContainers(m_masterCatalog->nonTapeClipGroups());
         setupClipViewController(m_clipContainerClipViewController.get());
     } else if (auto tapeGroup = as<RQVideoSourceGroup>(single)) {

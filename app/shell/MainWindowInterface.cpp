@@ -19,8 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using platform::tr;
-
 namespace {
 
 // A pane in the colour of a list's background, framed like one.
@@ -51,13 +49,13 @@ void addStandardMenus(QMenuBar* menuBar, MainWindowController::Outlets& outlets)
                  {"windowMenu", "&Window"},
                  {"helpMenu", "&Help"}};
     for (const auto& entry : menus) {
-        QMenu* menu = menuBar->addMenu(tr(entry.title));
+        QMenu* menu = menuBar->addMenu(platform::tr(entry.title));
         menu->setObjectName(QString::fromLatin1(entry.name));
     }
     auto* edit = menuBar->findChild<QMenu*>(QStringLiteral("editMenu"));
-    outlets.undoMenuItem = edit->addAction(tr("Undo"));
+    outlets.undoMenuItem = edit->addAction(platform::tr("Undo"));
     outlets.undoMenuItem->setShortcut(QKeySequence::Undo);
-    outlets.redoMenuItem = edit->addAction(tr("Redo"));
+    outlets.redoMenuItem = edit->addAction(platform::tr("Redo"));
     outlets.redoMenuItem->setShortcut(QKeySequence::Redo);
 }
 
@@ -79,7 +77,7 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     leftLayout->addWidget(outlets.outlinePlace, 1);
     QWidget* addBar = bottomBar(left);
     outlets.addPopUpButton = new QToolButton(addBar);
-    outlets.addPopUpButton->setToolTip(tr("Add a tape, a group or a smart group"));
+    outlets.addPopUpButton->setToolTip(platform::tr("Add a tape, a group or a smart group"));
     outlets.addPopUpButton->setAutoRaise(true);
     // The image draws its own arrow.
     outlets.addPopUpButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -99,7 +97,7 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     outlets.imageSizeSlider = new QSlider(Qt::Horizontal, sliderBar);
     outlets.imageSizeSlider->setRange(40, 320);
     outlets.imageSizeSlider->setFixedWidth(140);
-    outlets.imageSizeSlider->setToolTip(tr("Clip image size"));
+    outlets.imageSizeSlider->setToolTip(platform::tr("Clip image size"));
     sliderBar->layout()->addWidget(outlets.imageSizeSlider);
     rightLayout->addWidget(sliderBar);
 
@@ -111,10 +109,10 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
 void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
 {
     outlets.addPopUpMenu = new QMenu(window);
-    outlets.newTapeGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Tape Group"));
-    outlets.newTapeMenuItem = outlets.addPopUpMenu->addAction(tr("New Tape"));
-    outlets.newGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Group"));
-    outlets.newSmartGroupMenuItem = outlets.addPopUpMenu->addAction(tr("New Smart Group"));
+    outlets.newTapeGroupMenuItem = outlets.addPopUpMenu->addAction(platform::tr("New Tape Group"));
+    outlets.newTapeMenuItem = outlets.addPopUpMenu->addAction(platform::tr("New Tape"));
+    outlets.newGroupMenuItem = outlets.addPopUpMenu->addAction(platform::tr("New Group"));
+    outlets.newSmartGroupMenuItem = outlets.addPopUpMenu->addAction(platform::tr("New Smart Group"));
     outlets.newTapeGroupMenuItem->setObjectName(QStringLiteral("newTapeGroupMenuItem"));
     outlets.newTapeMenuItem->setObjectName(QStringLiteral("newTapeMenuItem"));
     outlets.newGroupMenuItem->setObjectName(QStringLiteral("newGroupMenuItem"));
@@ -125,17 +123,23 @@ void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
 void addOutputCommands(QMainWindow* window, MainWindowController& owner)
 {
     auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
-    QAction* exportItem = file->addAction(tr("Export..."));
+    QAction* exportItem = file->addAction(platform::tr("Export..."));
     exportItem->setObjectName(QStringLiteral("exportMenuItem"));
     QObject::connect(exportItem, &QAction::triggered, &owner,
                      [&owner] { RQOutputCommands::exportSelection(owner); });
-    QAction* iMovieItem = file->addAction(tr("Generate iMovie Events..."));
+    QAction* iMovieItem = file->addAction(platform::tr("Generate iMovie Events..."));
     iMovieItem->setObjectName(QStringLiteral("iMovieEventsMenuItem"));
     QObject::connect(iMovieItem, &QAction::triggered, &owner,
                      [&owner] { RQOutputCommands::showIMovieEvents(owner); });
-    QAction* burnItem = file->addAction(tr("Burn Disc..."));
+    QAction* burnItem = file->addAction(platform::tr("Burn Disc..."));
     burnItem->setObjectName(QStringLiteral("burnDiscMenuItem"));
     QObject::connect(burnItem, &QAction::triggered, &owner, [&owner] { RQOutputCommands::burnDisc(owner); });
+    file->addSeparator();
+    QAction* printItem = file->addAction(platform::tr("Print..."));
+    printItem->setObjectName(QStringLiteral("printMenuItem"));
+    printItem->setShortcut(QKeySequence::Print);
+    QObject::connect(printItem, &QAction::triggered, &owner,
+                     [&owner] { RQOutputCommands::printSelection(owner); });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "output/export/RQExportSelection.h"
 #include "output/export/RQMainExportController.h"
 #include "output/imovie/iMovieLibraryGeneratorController.h"
+#include "output/printing/RQPrintingController.h"
 
 namespace {
 
@@ -86,4 +87,13 @@ void RQOutputCommands::showIMovieEvents(MainWindowController& controller)
         return;
     iMovieLibraryGeneratorController::libraryGeneratorController(controller.masterCatalog())
         ->showWindowAndMakeKey();
+}
+
+void RQOutputCommands::printSelection(MainWindowController& controller)
+{
+    const RQVideoClipContainerList containers = controller.selectedVideoClipContainers();
+    if (containers.size() != 1)
+        return;
+    if (auto* window = RQPrintingController::createForContainer(containers.front()))
+        window->showWindowAndMakeKey();
 }

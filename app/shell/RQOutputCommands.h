@@ -14,4 +14,6 @@ public:
     static void showIMovieEvents(MainWindowController& controller);
     // Burn Disc: the burn sheet on the main window, the selected tapes ticked.
     static void burnDisc(MainWindowController& controller);
+    // Print: the print window for the one selected tape or group; nothing otherwise.
+    static void printSelection(MainWindowController& controller);
 };

@@ -1,13 +1,13 @@
 #include "app/shell/RQUpdateChecker.h"
 
-#include "widgets/RQAlertService.h"
 #include "app/shell/RQBuildInfo.h"
 #include "app/shell/RQURLFetch.h"
-#include "widgets/RQURLOpener.h"
 #include "app/shell/RQWebSite.h"
 #include "app/shell/RQWorkerRegistry.h"
 #include "platform/Localization.h"
 #include "platform/PropertyList.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQURLOpener.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -232,8 +232,7 @@ void RQUpdateChecker::tellUserNewVersionAvailable(const QVariantMap& result)
 {
     const QString version = result.value(QString::fromLatin1(NewVersionNumberKey)).toString();
     RQAlert alert;
-    alert.title = platform::tr("A newer version of Reelquill is available (v%@).")
-                      .replace(QStringLiteral("%@"), version);
+    alert.title = platform::tr("A newer version of Reelquill is available (v%@).", {version});
     alert.message =
         platform::tr("Click \"Goto Download Page\" to open the download page in your web browser.");
     alert.buttons = {platform::tr("Goto Download Page"), platform::tr("Later")};

@@ -12,8 +12,6 @@
 
 namespace {
 
-using platform::tr;
-
 struct DateState {
     QString shortDateFormat; // set by setUserDateFormats; empty: the locale's
     QString shortDateTimeFormat;
@@ -58,7 +56,7 @@ QString groupedNumber(double value, int decimals)
 
 QString durationPiece(QString text, int value)
 {
-    return text.replace(QLatin1String("%d"), QString::number(value));
+    return platform::fill(text, {QString::number(value)});
 }
 
 QString paddedNumber(int value, const char* marker)
@@ -139,11 +137,13 @@ QString RQUserDisplayValues::longFormatStringForDuration(qint32 seconds)
     const Duration d = splitDuration(seconds);
     QString text;
     if (d.hours)
-        text += durationPiece(d.hours == 1 ? tr("%d hour ") : tr("%d hours "), d.hours);
+        text += durationPiece(d.hours == 1 ? platform::tr("%d hour ") : platform::tr("%d hours "), d.hours);
     if (d.minutes)
-        text += durationPiece(d.minutes == 1 ? tr("%d minute ") : tr("%d minutes "), d.minutes);
+        text += durationPiece(d.minutes == 1 ? platform::tr("%d minute ") : platform::tr("%d minutes "),
+                              d.minutes);
     if (d.seconds)
-        text += durationPiece(d.seconds == 1 ? tr("%d second ") : tr("%d seconds "), d.seconds);
+        text += durationPiece(d.seconds == 1 ? platform::tr("%d second ") : platform::tr("%d seconds "),
+                              d.seconds);
     return text;
 }
 
@@ -172,7 +172,7 @@ namespace {
 // The localized unit, looked up by its own key ("GB", "MB", "KB"), after a blank.
 QString unit(const char* key)
 {
-    return QLatin1Char(' ') + tr(key);
+    return QLatin1Char(' ') + platform::tr(key);
 }
 } // namespace
 

@@ -2,9 +2,7 @@
 // forms are in RQClipGroupArchive.cpp.
 #include "catalog/model/RQClipGroup.h"
 
-#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQChangeTypes.h"
-#include "catalog/model/RQClipContainerListing.h"
 #include "catalog/model/RQClipOwner.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipUtilities.h"
@@ -12,10 +10,6 @@
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
-
-#include <QDebug>
-
-#include <deque>
 
 RQClipGroup::RQClipGroup() : m_name(platform::tr("New group")), m_groupDescription(QLatin1String("")) {}
 
@@ -34,14 +28,6 @@ std::shared_ptr<const RQClipGroup> RQClipGroup::self() const
     return std::static_pointer_cast<const RQClipGroup>(shared_from_this());
 }
 
-void RQClipGroup::registerUndo(std::function<void()> action, const char* actionName)
-{
-    if (!m_undoManager)
-        return;
-    m_undoManager->registerUndo(self(), std::move(action));
-    m_undoManager->setActionName(platform::tr(actionName));
-}
-
 QString RQClipGroup::didChangeNotificationName() const
 {
     return RQNotice::ClipGroupDidChange;
@@ -51,24 +37,13 @@ QString RQClipGroup::didChangeNotificationName() const
 
 void RQClipGroup::setName(const QString& name)
 {
-    if (name == m_name)
-        return;
-    const QString old = m_name;
-    auto group = self();
-    registerUndo([group, old] { group->setName(old); }, "Group Name Change");
-    m_name = name;
-    didChange();
+    changeText(m_name, name, &RQClipGroup::setName, "Group Name Change");
 }
 
 void RQClipGroup::setGroupDescription(const QString& description)
 {
-    if (description == m_groupDescription)
-        return;
-    const QString old = m_groupDescription;
-    auto group = self();
-    registerUndo([group, old] { group->setGroupDescription(old); }, "Group Description Change");
-    m_groupDescription = description;
-    didChange();
+    changeText(m_groupDescription, description, &RQClipGroup::setGroupDescription,
+               "Group Description Change");
 }
 
 // --- Tree
@@ -119,7 +94,12 @@ QString RQClipGroup::persistentStringDescription() const
 
 // --- Child groups
 
-void RQClipGroup::observeChild(const RQVideoClipContainerPtr& group)
+bool RQClipGroup::acceptsChildContainer(const RQVideoClipContainerPtr& group) const
+{
+    return std::dynamic_pointer_cast<RQClipGroup>(group) != nullptr;
+}
+
+void RQClipGroup::observeChildContainer(const RQVideoClipContainerPtr& group)
 {
     const QString name = group->didChangeNotificationName();
     if (name.isEmpty() || m_childObservers.count(name))
@@ -142,90 +122,6 @@ void RQClipGroup::childDidChange(const platform::Notification& notice)
             }
         }
     }
-}
-
-void RQClipGroup::setUpChild(const RQVideoClipContainerPtr& group)
-{
-    group->setParentVideoClipContainer(self());
-    observeChild(group);
-    group->setUndoManager(m_undoManager);
-    didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipContainerAdded));
-}
-
-void RQClipGroup::addToClipContainers(const RQVideoClipContainerPtr& group)
-{
-    RQ_ASSERT(group, "The newClipGroup argument cannot be nil.");
-    if (!std::dynamic_pointer_cast<RQClipGroup>(group) || group.get() == this)
-        return;
-    m_clipGroups.push_back(group);
-    setUpChild(group);
-    auto me = self();
-    registerUndo([me, group] { me->removeFromClipContainers(group); }, "Group Addition");
-}
-
-void RQClipGroup::insertClipContainer(const RQVideoClipContainerPtr& group, int index)
-{
-    if (!std::dynamic_pointer_cast<RQClipGroup>(group) || group.get() == this)
-        return;
-    RQClipContainerListing::insertAt(m_clipGroups, group, index);
-    setUpChild(group);
-}
-
-void RQClipGroup::removeFromClipContainers(const RQVideoClipContainerPtr& group)
-{
-    RQ_ASSERT(group, "The oldClipGroup argument cannot be nil.");
-    if (group->parentVideoClipContainer().get() != static_cast<const RQVideoClipContainer*>(this)) {
-        qWarning().noquote() << QStringLiteral("attempted to remove clip group %1 but parent doesn't match")
-                                    .arg(group->name());
-        return;
-    }
-    group->setParentVideoClipContainer(nullptr);
-    const int index = indexOfClipContainer(group);
-    if (index != kNotFound) {
-        auto me = self();
-        registerUndo([me, group, index] { me->insertClipContainer(group, index); }, "Group Deletion");
-        m_clipGroups.erase(m_clipGroups.begin() + index);
-    }
-    didChange();
-}
-
-int RQClipGroup::indexOfClipContainer(const RQVideoClipContainerPtr& group) const
-{
-    return RQClipContainerListing::indexOf(m_clipGroups, group);
-}
-
-void RQClipGroup::moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index)
-{
-    const int current = indexOfClipContainer(group);
-    if (current != kNotFound && current != index) {
-        const RQVideoClipContainerList old = m_clipGroups;
-        auto me = self();
-        registerUndo([me, old] { me->_setClipGroups(old); }, "Group Reordering");
-        RQClipContainerListing::moveTo(m_clipGroups, current, index);
-    }
-    didChange();
-}
-
-void RQClipGroup::_setClipGroups(const RQVideoClipContainerList& groups)
-{
-    if (groups == m_clipGroups)
-        return;
-    const RQVideoClipContainerList old = m_clipGroups;
-    auto me = self();
-    registerUndo([me, old] { me->_setClipGroups(old); }, "Group Reordering");
-    m_clipGroups = groups;
-    didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipContainerAdded));
-}
-
-void RQClipGroup::setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager)
-{
-    if (undoManager != m_undoManager) {
-        if (m_undoManager)
-            m_undoManager->removeAllActionsWithTarget(self());
-        m_undoManager = undoManager;
-    }
-    for (const auto& group : m_clipGroups)
-        group->setUndoManager(m_undoManager);
 }
 
 void RQClipGroup::sortGroupsByClipDate()
@@ -252,15 +148,8 @@ void RQClipGroup::addToClips(const RQVideoClipPtr& clip)
     if (std::find(m_clips.begin(), m_clips.end(), clip) != m_clips.end())
         return;
     // Ties go before the clips they tie with, as on the tape.
-    auto position = m_clips.begin();
-    for (auto it = m_clips.end(); it != m_clips.begin();) {
-        --it;
-        if (clip->compareVideoClip(**it) == 1) {
-            position = it + 1;
-            break;
-        }
-    }
-    m_clips.insert(position, clip);
+    m_clips.insert(m_clips.begin() + RQVideoClipUtilities::recordingOrderInsertionIndex(m_clips, *clip),
+                   clip);
     auto me = self();
     registerUndo([me, clip] { me->removeFromClips(clip); }, "Clip Added to Group");
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipGroupVideoClipAdded));
@@ -340,43 +229,6 @@ RQVideoClipList RQClipGroup::allClips() const
     return clips;
 }
 
-void RQClipGroup::dropFromFilteredClips(const RQVideoClipPtr& clip)
-{
-    if (!m_filteredClips)
-        return;
-    if (const auto it = std::find(m_filteredClips->begin(), m_filteredClips->end(), clip);
-        it != m_filteredClips->end())
-        m_filteredClips->erase(it);
-}
-
-RQVideoClipList RQClipGroup::displayClips() const
-{
-    return m_filteredClips ? *m_filteredClips : allClips();
-}
-
-int RQClipGroup::numberOfFilteredClips() const
-{
-    return m_filteredClips ? int(m_filteredClips->size()) : 0;
-}
-
-RQVideoClipPtr RQClipGroup::clipBeforeVideoClip(const RQVideoClipPtr& clip) const
-{
-    if (!clip)
-        return nullptr;
-    const RQVideoClipList shown = displayClips();
-    const auto it = std::find(shown.begin(), shown.end(), clip);
-    return it == shown.end() || it == shown.begin() ? nullptr : *(it - 1);
-}
-
-RQVideoClipPtr RQClipGroup::clipAfterVideoClip(const RQVideoClipPtr& clip) const
-{
-    if (!clip)
-        return nullptr;
-    const RQVideoClipList shown = displayClips();
-    const auto it = std::find(shown.begin(), shown.end(), clip);
-    return it == shown.end() || it + 1 == shown.end() ? nullptr : *(it + 1);
-}
-
 // --- Search
 
 void RQClipGroup::searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipSearchMatching>& criteria)
@@ -389,36 +241,7 @@ void RQClipGroup::searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipSea
         m_filteredClips = own;
         return;
     }
-    RQVideoClipList result;
-    // Breadth first: a matching descendant brings all its clips and hides its children.
-    std::deque<RQVideoClipContainerPtr> work(m_clipGroups.begin(), m_clipGroups.end());
-    while (!work.empty()) {
-        const auto group = work.front();
-        work.pop_front();
-        if (criteria->clipContainerMatches(*group)) {
-            const RQVideoClipList clips = group->allClips();
-            result.insert(result.end(), clips.begin(), clips.end());
-        } else {
-            for (const auto& child : group->clipContainers())
-                work.push_back(child);
-        }
-    }
-    for (const auto& clip : own) {
-        if (std::find(result.begin(), result.end(), clip) == result.end() &&
-            criteria->videoClipMatches(*clip))
-            result.push_back(clip);
-    }
-    m_filteredClips = std::move(result);
-}
-
-void RQClipGroup::clearSearchCriteria()
-{
-    m_filteredClips.reset();
-    m_currentSearchCriteria.reset();
-    for (const auto& group : m_clipGroups) {
-        if (const auto node = std::dynamic_pointer_cast<RQClipGroupNode>(group))
-            node->clearSearchCriteria();
-    }
+    m_filteredClips = searchResult(*criteria, own);
 }
 
 RQVideoClipContainerList RQClipGroup::clipGroupsThatContainClip(const RQVideoClipPtr& clip) const
@@ -426,12 +249,8 @@ RQVideoClipContainerList RQClipGroup::clipGroupsThatContainClip(const RQVideoCli
     RQVideoClipContainerList found;
     if (std::find(m_clips.begin(), m_clips.end(), clip) != m_clips.end())
         found.push_back(std::const_pointer_cast<RQClipGroup>(self()));
-    for (const auto& group : m_clipGroups) {
-        if (const auto node = std::dynamic_pointer_cast<RQClipGroupNode>(group)) {
-            const auto more = node->clipGroupsThatContainClip(clip);
-            found.insert(found.end(), more.begin(), more.end());
-        }
-    }
+    const auto more = childGroupsThatContainClip(clip);
+    found.insert(found.end(), more.begin(), more.end());
     return found;
 }
 
@@ -453,27 +272,4 @@ int RQClipGroup::compareFirstClipDateRecorded(const RQVideoClipContainer& other)
     const auto* node = dynamic_cast<const RQClipGroupNode*>(&other);
     const QDateTime theirs = node ? node->firstClipDateRecorded() : QDateTime();
     return RQVideoClipUtilities::compareDatesRecorded(mine, theirs);
-}
-
-QString RQClipGroup::numberOfClipsString() const
-{
-    return QString::number(allClips().size());
-}
-
-QString RQClipGroup::totalLengthOfAllClipsString() const
-{
-    return RQVideoClipUtilities::totalLengthOfAllClipsString(allClips());
-}
-
-// The tape's file service, not RQClipFiles: the counts follow what the tapes see.
-QString RQClipGroup::numberOfCompressedClipsString()
-{
-    const auto files = RQTapeClipFiles::current();
-    return QString::number(files ? files->numberOfCompressedClips(allClips()) : 0);
-}
-
-QString RQClipGroup::numberOfOriginalClipsString()
-{
-    const auto files = RQTapeClipFiles::current();
-    return QString::number(files ? files->numberOfOriginalClips(allClips()) : 0);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "catalog/model/RQBaseModel.h"
+#include "catalog/model/RQClipContainerBase.h"
 #include "catalog/model/RQClipGroupNode.h"
-#include "catalog/model/RQVideoClipContainer.h"
 #include "platform/Coding.h"
 #include "platform/NotificationCenter.h"
 
@@ -23,10 +22,7 @@
 // Edits register their inverse with the undo manager the owner gives, and
 // post "ClipGroupDidChangeNotification". Archived as "RQClipGroup" (class
 // version 1: the older sequential form holds the description from version 1).
-class RQClipGroup : public RQBaseModel,
-                    public platform::Coding,
-                    public RQVideoClipContainer,
-                    public RQClipGroupNode {
+class RQClipGroup : public RQClipContainerBase, public platform::Coding, public RQClipGroupNode {
 public:
     static constexpr int kClassVersion = 1;
 
@@ -40,21 +36,11 @@ public:
     QString name() const override { return m_name; }
     void setName(const QString& name) override;
     QString containerDescription() const override { return m_groupDescription; }
-    bool hasClipContainers() const override { return !m_clipGroups.empty(); }
     bool isClipContainerFromSameSource(const RQVideoClipContainerPtr& other) const override;
     bool doesSourceClipContainerNeedToBeFromSameSource() const override { return true; }
-    RQVideoClipContainerList clipContainers() const override { return m_clipGroups; }
-    void addToClipContainers(const RQVideoClipContainerPtr& group) override;
-    void removeFromClipContainers(const RQVideoClipContainerPtr& group) override;
-    int indexOfClipContainer(const RQVideoClipContainerPtr& group) const override;
-    void insertClipContainer(const RQVideoClipContainerPtr& group, int index) override;
-    void moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index) override;
-    bool hasClips() const override { return !allClips().empty(); }
     // The listed clips that are still on the group's tape: a clip that left
     // its tape is neither shown nor stored (undoing its removal shows it again).
     RQVideoClipList allClips() const override;
-    bool hasDisplayClips() const override { return !displayClips().empty(); }
-    RQVideoClipList displayClips() const override;
     void addToClips(const RQVideoClipPtr& clip) override;
     void addVideoClipsToClips(const RQVideoClipList& clips) override;
     bool canRemoveClips() const override { return true; }
@@ -62,33 +48,23 @@ public:
     void removeFromClips(const RQVideoClipPtr& clip) override;
     void moveClipsBeforeClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip) override;
     void moveClipsAfterClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip) override;
-    int numberOfFilteredClips() const override;
     bool canMoveClipsOutOfContainer() const override { return true; }
     bool allowsDraggedClipsToBeMovedFromSource() const override { return true; }
     void removeSelfFromParent() override;
     bool isEditable() const override; // the tape's answer
-    RQVideoClipPtr clipBeforeVideoClip(const RQVideoClipPtr& clip) const override;
-    RQVideoClipPtr clipAfterVideoClip(const RQVideoClipPtr& clip) const override;
     void searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipSearchMatching>& criteria) override;
-    bool isCurrentlySearchingClips() const override { return m_currentSearchCriteria != nullptr; }
-    std::shared_ptr<platform::UndoManager> undoManager() const override { return m_undoManager; }
-    void setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager) override;
     void sortGroupsByClipDate() override; // groups without dates first; no undo
     RQVideoClipContainerPtr parentVideoClipContainer() const override { return m_parent.lock(); }
     void setParentVideoClipContainer(const RQVideoClipContainerPtr& parent) override { m_parent = parent; }
     RQVideoClipContainerPtr rootVideoClipContainer() const override;
     bool isNonTapeGroup() const override { return false; }
     QString draggingPasteboardType() const override { return QStringLiteral("ClipGroupPboardType"); }
-    QString numberOfClipsString() const override;
-    QString totalLengthOfAllClipsString() const override;
-    QString numberOfCompressedClipsString() override;
-    QString numberOfOriginalClipsString() override;
     QString persistentStringDescription() const override; // "<parent's text>,<index>"
     QString didChangeNotificationName() const override;
 
     // --- RQClipGroupNode
     RQVideoClipContainerList clipGroupsThatContainClip(const RQVideoClipPtr& clip) const override;
-    void clearSearchCriteria() override;
+    void clearSearchCriteria() override { clearSearch(); }
     QDateTime firstClipDateRecorded() const override;
 
     QString groupDescription() const { return m_groupDescription; }
@@ -114,7 +90,6 @@ public:
 protected:
     std::shared_ptr<RQClipGroup> self();
     std::shared_ptr<const RQClipGroup> self() const;
-    void registerUndo(std::function<void()> action, const char* actionName);
     void encodeParentAndName(platform::KeyedArchiver& coder) const;
     void encodeGroupsAndDescription(platform::KeyedArchiver& coder) const;
     // Parent, name, child groups and description; false after a fault.
@@ -125,24 +100,17 @@ protected:
     // the last to the first and each lands at the target index.
     template <class T> static void moveItems(std::vector<T>& list, const std::vector<T>& items, int target);
     void _setClips(const RQVideoClipList& clips);
-    void _setClipGroups(const RQVideoClipContainerList& groups);
     virtual void moveClipsToIndex(const RQVideoClipList& clips, int index);
     int indexOfClipInAllClips(const RQVideoClipPtr& clip) const;
+    bool acceptsChildContainer(const RQVideoClipContainerPtr& group) const override;
+    void observeChildContainer(const RQVideoClipContainerPtr& group) override;
 
     std::weak_ptr<RQVideoClipContainer> m_parent;
     QString m_name;
     RQVideoClipList m_clips;
-    RQVideoClipContainerList m_clipGroups;
     QString m_groupDescription;
-    std::optional<RQVideoClipList> m_filteredClips;
-    // A removed clip leaves the search result too (one occurrence of it).
-    void dropFromFilteredClips(const RQVideoClipPtr& clip);
-    std::shared_ptr<RQClipSearchMatching> m_currentSearchCriteria;
-    std::shared_ptr<platform::UndoManager> m_undoManager;
 
 private:
-    void setUpChild(const RQVideoClipContainerPtr& group);
-    void observeChild(const RQVideoClipContainerPtr& group);
     void childDidChange(const platform::Notification& notice);
 
     // One observer per notice name of the children; a delivered notice counts

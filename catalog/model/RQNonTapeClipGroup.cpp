@@ -156,12 +156,8 @@ RQVideoClipContainerList RQNonTapeClipGroup::clipGroupsThatContainClip(const RQV
     const RQVideoClipList clips = allClips();
     if (std::find(clips.begin(), clips.end(), clip) != clips.end())
         found.push_back(std::const_pointer_cast<RQClipGroup>(self()));
-    for (const auto& group : m_clipGroups) {
-        if (const auto node = std::dynamic_pointer_cast<RQClipGroupNode>(group)) {
-            const auto more = node->clipGroupsThatContainClip(clip);
-            found.insert(found.end(), more.begin(), more.end());
-        }
-    }
+    const auto more = childGroupsThatContainClip(clip);
+    found.insert(found.end(), more.begin(), more.end());
     return found;
 }
 

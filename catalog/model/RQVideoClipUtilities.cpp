@@ -1,7 +1,7 @@
 #include "catalog/model/RQVideoClipUtilities.h"
 
-#include "catalog/files/RQClipFiles.h"
 #include "catalog/display/RQUserDisplayValues.h"
+#include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "platform/Workspace.h"
 
@@ -44,6 +44,16 @@ QDateTime RQVideoClipUtilities::lastDateRecordedDateInClips(const RQVideoClipLis
             return (*it)->dateRecorded();
     }
     return {};
+}
+
+size_t RQVideoClipUtilities::recordingOrderInsertionIndex(const RQVideoClipList& clips,
+                                                          const RQVideoClip& clip)
+{
+    for (size_t i = clips.size(); i > 0; --i) {
+        if (clip.compareVideoClip(*clips[i - 1]) == 1)
+            return i;
+    }
+    return 0;
 }
 
 int RQVideoClipUtilities::compareDatesRecorded(const QDateTime& mine, const QDateTime& theirs)

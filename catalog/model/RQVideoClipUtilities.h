@@ -20,6 +20,10 @@ public:
     // Orders two such dates, an invalid one first; two invalid dates compare
     // as the same, so sorting by it is a strict weak order. -1, 0 or 1.
     static int compareDatesRecorded(const QDateTime& mine, const QDateTime& theirs);
+    // Where `clip` goes in a list kept in recording order: after the last clip
+    // it follows, so ties go before the clips they tie with. The walk starts
+    // at the end, where clips mostly arrive.
+    static size_t recordingOrderInsertionIndex(const RQVideoClipList& clips, const RQVideoClip& clip);
 
     // True for an empty list.
     static bool allClipsHaveOriginalDVFootage(const RQVideoClipList& clips);

@@ -5,7 +5,6 @@
 
 #include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQChangeTypes.h"
-#include "catalog/model/RQClipContainerListing.h"
 #include "catalog/model/RQClipGroupNode.h"
 #include "catalog/model/RQTapeCatalog.h"
 #include "catalog/model/RQVideoClip.h"
@@ -21,7 +20,7 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <deque>
+#include <functional>
 
 RQVideoSourceChangeDVLocationException::RQVideoSourceChangeDVLocationException(const QString& reason)
     : std::runtime_error(reason.toStdString()), m_reason(reason)
@@ -42,15 +41,6 @@ std::shared_ptr<const RQVideoSource> RQVideoSource::self() const
     return std::static_pointer_cast<const RQVideoSource>(shared_from_this());
 }
 
-void RQVideoSource::registerUndo(std::function<void()> action, const char* actionName)
-{
-    if (!m_undoManager)
-        return;
-    m_undoManager->registerUndo(self(), std::move(action));
-    if (actionName)
-        m_undoManager->setActionName(platform::tr(actionName));
-}
-
 QString RQVideoSource::didChangeNotificationName() const
 {
     return RQNotice::VideoSourceDidChange;
@@ -58,46 +48,70 @@ QString RQVideoSource::didChangeNotificationName() const
 
 // --- Undoable setters
 
+struct RQVideoSource::EditRule {
+    bool needsEditable;
+    const char* actionName; // English text, localized; null: no undo step
+};
+
+namespace {
+
+using Rule = RQVideoSource::EditRule;
+
+// The rules of every setter, written once.
+// clang-format off
+//                              editable  undo step
+const Rule kNameRule          {true,      "Video Tape Name Change"};
+const Rule kDescriptionRule   {true,      "Video Tape Description Change"};
+const Rule kAllImportedRule   {true,      "Video Tape Marked as all Imported"};
+const Rule kNamePrefixRule    {true,      "Video Tape Clip Name Prefix Change"};
+const Rule kEditableRule      {false,     nullptr};
+// clang-format on
+
+const auto nothingAfter = [] {};
+
+} // namespace
+
+template <typename T, typename Inverse, typename After>
+void RQVideoSource::applyEdit(const EditRule& rule, T RQVideoSource::*field, const T& value, Inverse inverse,
+                              After after)
+{
+    if ((rule.needsEditable && !m_isEditable) || this->*field == value)
+        return;
+    const T old = this->*field;
+    if (rule.actionName) {
+        auto tape = self();
+        registerUndo([tape, old, inverse] { std::invoke(inverse, *tape, old); }, rule.actionName);
+    }
+    this->*field = value;
+    after();
+    didChange();
+}
+
 void RQVideoSource::setName(const QString& name)
 {
-    if (!m_isEditable || name == m_name)
-        return;
-    const QString old = m_name;
-    auto tape = self();
-    registerUndo([tape, old] { tape->setName(old); }, "Video Tape Name Change");
-    m_name = name;
-    if (!m_folderPath.isEmpty())
-        _setVideoSourcePathBecauseOfTapeRename();
-    if (!metadataStoragePath().isEmpty()) {
-        // Every clip metadata file carries the tape name.
-        if (const auto files = RQTapeClipFiles::current()) {
-            for (const auto& clip : m_clips)
-                files->rewriteMetadataFile(clip);
+    applyEdit(kNameRule, &RQVideoSource::m_name, name, &RQVideoSource::setName, [this] {
+        if (!m_folderPath.isEmpty())
+            _setVideoSourcePathBecauseOfTapeRename();
+        if (!metadataStoragePath().isEmpty()) {
+            // Every clip metadata file carries the tape name.
+            if (const auto files = RQTapeClipFiles::current()) {
+                for (const auto& clip : m_clips)
+                    files->rewriteMetadataFile(clip);
+            }
         }
-    }
-    didChange();
+    });
 }
 
 void RQVideoSource::setSourceDescription(const QString& description)
 {
-    if (!m_isEditable || description == m_sourceDescription)
-        return;
-    const QString old = m_sourceDescription;
-    auto tape = self();
-    registerUndo([tape, old] { tape->setSourceDescription(old); }, "Video Tape Description Change");
-    m_sourceDescription = description;
-    didChange();
+    applyEdit(kDescriptionRule, &RQVideoSource::m_sourceDescription, description,
+              &RQVideoSource::setSourceDescription, nothingAfter);
 }
 
 void RQVideoSource::setAllClipsImported(bool imported)
 {
-    if (!m_isEditable || imported == m_allClipsImported)
-        return;
-    auto tape = self();
-    registerUndo([tape, imported] { tape->setAllClipsImported(!imported); },
-                 "Video Tape Marked as all Imported");
-    m_allClipsImported = imported;
-    didChange();
+    applyEdit(kAllImportedRule, &RQVideoSource::m_allClipsImported, imported,
+              &RQVideoSource::setAllClipsImported, nothingAfter);
 }
 
 QString RQVideoSource::newClipNamePrefix() const
@@ -107,21 +121,14 @@ QString RQVideoSource::newClipNamePrefix() const
 
 void RQVideoSource::setNewClipNamePrefix(const QString& prefix)
 {
-    if (!m_isEditable || prefix == m_newClipNamePrefix)
-        return;
-    const QString old = m_newClipNamePrefix;
-    auto tape = self();
-    registerUndo([tape, old] { tape->setNewClipNamePrefix(old); }, "Video Tape Clip Name Prefix Change");
-    m_newClipNamePrefix = prefix;
-    didChange();
+    applyEdit(kNamePrefixRule, &RQVideoSource::m_newClipNamePrefix, prefix,
+              &RQVideoSource::setNewClipNamePrefix, nothingAfter);
 }
 
 void RQVideoSource::setEditable(bool editable)
 {
-    if (editable == m_isEditable)
-        return;
-    m_isEditable = editable;
-    didChange();
+    applyEdit(kEditableRule, &RQVideoSource::m_isEditable, editable, &RQVideoSource::setEditable,
+              nothingAfter);
 }
 
 void RQVideoSource::setIsOnRemovableMedia(bool onRemovableMedia)
@@ -184,13 +191,7 @@ void RQVideoSource::setParentVideoClipContainer(const RQVideoClipContainerPtr&)
 
 void RQVideoSource::setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager)
 {
-    if (undoManager != m_undoManager) {
-        if (m_undoManager)
-            m_undoManager->removeAllActionsWithTarget(self());
-        m_undoManager = undoManager;
-    }
-    for (const auto& group : m_clipGroups)
-        group->setUndoManager(m_undoManager);
+    RQClipContainerBase::setUndoManager(undoManager);
     for (const auto& clip : m_clips)
         clip->setUndoManager(m_undoManager);
 }
@@ -203,19 +204,9 @@ int RQVideoSource::indexOfClip(const RQVideoClipPtr& clip) const
     return it == m_clips.end() ? -1 : int(it - m_clips.begin());
 }
 
-RQVideoClipList RQVideoSource::displayClips() const
-{
-    return m_filteredClips ? *m_filteredClips : m_clips;
-}
-
-int RQVideoSource::numberOfFilteredClips() const
-{
-    return m_filteredClips ? int(m_filteredClips->size()) : 0;
-}
-
 QString RQVideoSource::nextVideoClipName()
 {
-    QString name = platform::tr("Clip %d").replace(QStringLiteral("%d"), QString::number(m_nextClipNumber));
+    QString name = platform::tr("Clip %d", {QString::number(m_nextClipNumber)});
     if (Prefs::sharedPrefs().usesClipNamePrefixes())
         name = QStringLiteral("%1 %2").arg(newClipNamePrefix(), name);
     ++m_nextClipNumber;
@@ -233,17 +224,8 @@ void RQVideoSource::addToClips(const RQVideoClipPtr& clip)
     // numbers leaves the tape as it was.
     const QString uniqueId = clip->uniqueId().isEmpty() ? nextVideoClipUniqueId() : QString();
 
-    // Clips arrive mostly in recording order, so the walk from the end
-    // usually stops at the last clip. Ties go before the clips they tie with.
-    auto position = m_clips.begin();
-    for (auto it = m_clips.end(); it != m_clips.begin();) {
-        --it;
-        if (clip->compareVideoClip(**it) == 1) {
-            position = it + 1;
-            break;
-        }
-    }
-    m_clips.insert(position, clip);
+    m_clips.insert(m_clips.begin() + RQVideoClipUtilities::recordingOrderInsertionIndex(m_clips, *clip),
+                   clip);
     RQ_ASSERT(indexOfClip(clip) >= 0, "The clip was not added in -addToClip:.. must be logic error.");
 
     auto tape = self();
@@ -290,8 +272,7 @@ void RQVideoSource::removeFromClips(const RQVideoClipPtr& clip)
     for (const auto& group : m_clipGroups)
         group->removeFromClips(clip);
     m_clips.erase(m_clips.begin() + indexOfClip(clip));
-    if (m_filteredClips)
-        std::erase(*m_filteredClips, clip);
+    dropFromFilteredClips(clip);
     noteNumberOfCompressedClipsChanged();
     noteNumberOfOriginalClipsChanged();
     if (m_undoManager)
@@ -351,24 +332,6 @@ void RQVideoSource::_setClips(const RQVideoClipList& clips)
     didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipAdded));
 }
 
-RQVideoClipPtr RQVideoSource::clipBeforeVideoClip(const RQVideoClipPtr& clip) const
-{
-    const RQVideoClipList shown = displayClips();
-    const auto it = std::find(shown.begin(), shown.end(), clip);
-    if (!clip || it == shown.end() || it == shown.begin())
-        return nullptr;
-    return *(it - 1);
-}
-
-RQVideoClipPtr RQVideoSource::clipAfterVideoClip(const RQVideoClipPtr& clip) const
-{
-    const RQVideoClipList shown = displayClips();
-    const auto it = std::find(shown.begin(), shown.end(), clip);
-    if (!clip || it == shown.end() || it + 1 == shown.end())
-        return nullptr;
-    return *(it + 1);
-}
-
 float RQVideoSource::secondsFromBeginningOfTape(const RQVideoClip& clip)
 {
     float seconds = 0;
@@ -382,92 +345,9 @@ float RQVideoSource::secondsFromBeginningOfTape(const RQVideoClip& clip)
 
 // --- Clip groups
 
-void RQVideoSource::addToClipContainers(const RQVideoClipContainerPtr& group)
+bool RQVideoSource::acceptsChildContainer(const RQVideoClipContainerPtr& group) const
 {
-    if (!m_isEditable)
-        return;
-    RQ_ASSERT(group, "The newClipGroup argument cannot be nil.");
-    if (!std::dynamic_pointer_cast<RQClipGroupNode>(group))
-        return;
-    m_clipGroups.push_back(group);
-    _didAddChildClipContainer(group);
-    auto tape = self();
-    registerUndo([tape, group] { tape->removeFromClipContainers(group); }, "Group Added to Tape");
-}
-
-void RQVideoSource::insertClipContainer(const RQVideoClipContainerPtr& group, int index)
-{
-    if (!m_isEditable || !group || !std::dynamic_pointer_cast<RQClipGroupNode>(group))
-        return;
-    RQClipContainerListing::insertAt(m_clipGroups, group, index);
-    auto tape = self();
-    registerUndo([tape, group] { tape->removeFromClipContainers(group); }, "Group Added to Tape");
-    _didAddChildClipContainer(group);
-}
-
-void RQVideoSource::_didAddChildClipContainer(const RQVideoClipContainerPtr& group)
-{
-    group->setParentVideoClipContainer(self());
-    ensureObservingChildren();
-    group->setUndoManager(m_undoManager);
-    didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipContainerAdded));
-}
-
-void RQVideoSource::_willRemoveChildClipContainer(const RQVideoClipContainerPtr& group)
-{
-    group->setParentVideoClipContainer(nullptr);
-}
-
-void RQVideoSource::removeFromClipContainers(const RQVideoClipContainerPtr& group)
-{
-    if (!m_isEditable)
-        return;
-    RQ_ASSERT(group, "The oldClipGroup argument cannot be nil.");
-    if (group->parentVideoClipContainer().get() != static_cast<const RQVideoClipContainer*>(this)) {
-        qWarning().noquote() << QStringLiteral("attempted to remove clip group %1 but parent doesn't match")
-                                    .arg(group->name());
-        return;
-    }
-    _willRemoveChildClipContainer(group);
-    const int index = indexOfClipContainer(group);
-    if (index != kNotFound) {
-        auto tape = self();
-        registerUndo([tape, group, index] { tape->insertClipContainer(group, index); },
-                     "Group Deleted from Tape");
-        m_clipGroups.erase(m_clipGroups.begin() + index);
-    }
-    didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipContainerAdded));
-}
-
-int RQVideoSource::indexOfClipContainer(const RQVideoClipContainerPtr& group) const
-{
-    return RQClipContainerListing::indexOf(m_clipGroups, group);
-}
-
-void RQVideoSource::moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index)
-{
-    // A locked tape changes nothing, so it neither posts nor saves.
-    if (!m_isEditable)
-        return;
-    const int current = indexOfClipContainer(group);
-    if (current != kNotFound && current != index) {
-        const RQVideoClipContainerList old = m_clipGroups;
-        auto tape = self();
-        registerUndo([tape, old] { tape->_setClipGroups(old); }, "Group Reordering");
-        RQClipContainerListing::moveTo(m_clipGroups, current, index);
-    }
-    didChange();
-}
-
-void RQVideoSource::_setClipGroups(const RQVideoClipContainerList& groups)
-{
-    if (groups == m_clipGroups)
-        return;
-    const RQVideoClipContainerList old = m_clipGroups;
-    auto tape = self();
-    registerUndo([tape, old] { tape->_setClipGroups(old); }, "Group Reordering");
-    m_clipGroups = groups;
-    didChangeWithUserInfo(RQChangeType::userInfo(RQChangeType::ClipContainerAdded));
+    return std::dynamic_pointer_cast<RQClipGroupNode>(group) != nullptr;
 }
 
 QDateTime RQVideoSource::firstClipDateRecordedOf(const RQVideoClipContainer& container)
@@ -500,14 +380,7 @@ void RQVideoSource::sortGroupsByClipDate()
 
 RQVideoClipContainerList RQVideoSource::clipGroupsThatContainClip(const RQVideoClipPtr& clip) const
 {
-    RQVideoClipContainerList result;
-    for (const auto& group : m_clipGroups) {
-        if (const auto node = std::dynamic_pointer_cast<RQClipGroupNode>(group)) {
-            const auto found = node->clipGroupsThatContainClip(clip);
-            result.insert(result.end(), found.begin(), found.end());
-        }
-    }
-    return result;
+    return childGroupsThatContainClip(clip);
 }
 
 // --- Search
@@ -521,39 +394,7 @@ void RQVideoSource::searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipS
         m_filteredClips.reset();
         return;
     }
-    RQVideoClipList result;
-    auto addOnce = [&result](const RQVideoClipPtr& clip) {
-        if (std::find(result.begin(), result.end(), clip) == result.end())
-            result.push_back(clip);
-    };
-    // Breadth first: a matching group brings all its clips and hides its children.
-    std::deque<RQVideoClipContainerPtr> work(m_clipGroups.begin(), m_clipGroups.end());
-    while (!work.empty()) {
-        const auto group = work.front();
-        work.pop_front();
-        if (criteria->clipContainerMatches(*group)) {
-            for (const auto& clip : group->allClips())
-                addOnce(clip);
-        } else {
-            for (const auto& child : group->clipContainers())
-                work.push_back(child);
-        }
-    }
-    for (const auto& clip : m_clips) {
-        if (criteria->videoClipMatches(*clip))
-            addOnce(clip);
-    }
-    m_filteredClips = std::move(result);
-}
-
-void RQVideoSource::clearSearchCriteria()
-{
-    m_filteredClips.reset();
-    m_currentSearchCriteria.reset();
-    for (const auto& group : m_clipGroups) {
-        if (const auto node = std::dynamic_pointer_cast<RQClipGroupNode>(group))
-            node->clearSearchCriteria();
-    }
+    m_filteredClips = searchResult(*criteria, m_clips);
 }
 
 // --- Sorting and order
@@ -642,16 +483,6 @@ QDateTime RQVideoSource::lastClipDateRecorded() const
 }
 
 // --- Counts and texts
-
-QString RQVideoSource::numberOfClipsString() const
-{
-    return QString::number(m_clips.size());
-}
-
-QString RQVideoSource::totalLengthOfAllClipsString() const
-{
-    return RQVideoClipUtilities::totalLengthOfAllClipsString(m_clips);
-}
 
 QString RQVideoSource::numberOfCompressedClipsString()
 {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "catalog/model/RQBaseModel.h"
+#include "catalog/model/RQClipContainerBase.h"
 #include "catalog/model/RQClipOwner.h"
-#include "catalog/model/RQVideoClipContainer.h"
 #include "platform/CalendarDate.h"
 #include "platform/Coding.h"
 #include "platform/NotificationCenter.h"
@@ -49,12 +48,11 @@ private:
 // Edits of a tape that is not editable (one on a removable volume) are
 // ignored. The tape is used on the main thread, and by the import worker with
 // its saving switched off.
-class RQVideoSource : public RQBaseModel,
-                      public platform::Coding,
-                      public RQVideoClipContainer,
-                      public RQClipOwner {
+class RQVideoSource : public RQClipContainerBase, public platform::Coding, public RQClipOwner {
 public:
     static constexpr int kClassVersion = 5;
+    // What a setter checks and records; one table holds every setter's rule.
+    struct EditRule;
 
     RQVideoSource(); // editable, saving on change on, next clip number 1
     ~RQVideoSource() override;
@@ -63,19 +61,10 @@ public:
     QString name() const override { return m_name; }
     void setName(const QString& name) override; // undoable; moves the folder along
     QString containerDescription() const override { return m_sourceDescription; }
-    bool hasClipContainers() const override { return !m_clipGroups.empty(); }
     bool isClipContainerFromSameSource(const RQVideoClipContainerPtr&) const override { return false; }
     bool doesSourceClipContainerNeedToBeFromSameSource() const override { return false; }
-    RQVideoClipContainerList clipContainers() const override { return m_clipGroups; }
-    void addToClipContainers(const RQVideoClipContainerPtr& group) override;
-    void removeFromClipContainers(const RQVideoClipContainerPtr& group) override;
-    int indexOfClipContainer(const RQVideoClipContainerPtr& group) const override;
-    void insertClipContainer(const RQVideoClipContainerPtr& group, int index) override;
-    void moveVideoClipContainer(const RQVideoClipContainerPtr& group, int index) override;
     bool hasClips() const override { return !m_clips.empty(); }
     RQVideoClipList allClips() const override { return m_clips; }
-    bool hasDisplayClips() const override { return !displayClips().empty(); }
-    RQVideoClipList displayClips() const override;
     void addToClips(const RQVideoClipPtr& clip) override;
     void addVideoClipsToClips(const RQVideoClipList& clips) override;
     bool canRemoveClips() const override { return true; }
@@ -83,16 +72,11 @@ public:
     void removeFromClips(const RQVideoClipPtr& clip) override;
     void moveClipsBeforeClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip) override;
     void moveClipsAfterClip(const RQVideoClipList& clips, const RQVideoClipPtr& clip) override;
-    int numberOfFilteredClips() const override;
     bool canMoveClipsOutOfContainer() const override { return false; }
     bool allowsDraggedClipsToBeMovedFromSource() const override { return false; }
     void removeSelfFromParent() override;
     bool isEditable() const override { return m_isEditable; }
-    RQVideoClipPtr clipBeforeVideoClip(const RQVideoClipPtr& clip) const override;
-    RQVideoClipPtr clipAfterVideoClip(const RQVideoClipPtr& clip) const override;
     void searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipSearchMatching>& criteria) override;
-    bool isCurrentlySearchingClips() const override { return m_currentSearchCriteria != nullptr; }
-    std::shared_ptr<platform::UndoManager> undoManager() const override { return m_undoManager; }
     void setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager) override;
     void sortGroupsByClipDate() override;
     RQVideoClipContainerPtr parentVideoClipContainer() const override { return nullptr; }
@@ -100,8 +84,6 @@ public:
     RQVideoClipContainerPtr rootVideoClipContainer() const override { return nullptr; }
     bool isNonTapeGroup() const override { return false; }
     QString draggingPasteboardType() const override { return QStringLiteral("VideoSourcePboardType"); }
-    QString numberOfClipsString() const override;
-    QString totalLengthOfAllClipsString() const override;
     QString numberOfCompressedClipsString() override;     // cached
     QString numberOfOriginalClipsString() override;       // cached
     QString persistentStringDescription() const override; // "tape:<globally unique id>"
@@ -169,7 +151,7 @@ public:
     std::vector<int> timecodeBreakIndexes() const;
     bool hasTimecodeBreaks() const { return !timecodeBreakIndexes().empty(); }
     RQVideoClipList orderClipsAsOnOriginalTape(const RQVideoClipList& clips) const;
-    void clearSearchCriteria();
+    void clearSearchCriteria() { clearSearch(); }
     QString description() const;
 
     // --- Folder
@@ -221,18 +203,26 @@ public:
 protected:
     std::shared_ptr<RQVideoSource> self();
     std::shared_ptr<const RQVideoSource> self() const;
-    void registerUndo(std::function<void()> action, const char* actionName);
     // Called for the clip-change notice of each pass that names a clip of this tape.
     virtual void clipsDidChange(const platform::Notification& notice) {}
     // After either archive form: parent links, observation, saving on.
     void finishDecoding();
+    bool acceptsChildContainer(const RQVideoClipContainerPtr& group) const override;
+    bool canChangeChildContainers() const override { return m_isEditable; }
+    ChildActionNames childActionNames() const override
+    {
+        return {"Group Added to Tape", "Group Deleted from Tape"};
+    }
+    void observeChildContainer(const RQVideoClipContainerPtr&) override { ensureObservingChildren(); }
 
 private:
+    // Checks, stores, registers the inverse and posts the notice as `rule`
+    // says; `after` runs once the new value is stored.
+    template <typename T, typename Inverse, typename After>
+    void applyEdit(const EditRule& rule, T RQVideoSource::*field, const T& value, Inverse inverse,
+                   After after);
     void _setClips(const RQVideoClipList& clips);
-    void _setClipGroups(const RQVideoClipContainerList& groups);
     void _moveClips(const RQVideoClipList& clips, int index);
-    void _didAddChildClipContainer(const RQVideoClipContainerPtr& group);
-    void _willRemoveChildClipContainer(const RQVideoClipContainerPtr& group);
     void _markImageAndMovieFilesForDeletion(const RQVideoClip& clip);
     void _unmarkImageAndMovieFilesForDeletion(const RQVideoClip& clip);
     void _markOriginalDVClipAsDeletedIfCaptured(const RQVideoClip& clip);
@@ -249,17 +239,13 @@ private:
     std::optional<platform::CalendarDate> m_recordingStartDate;
     std::optional<platform::CalendarDate> m_recordingEndDate;
     RQVideoClipList m_clips;
-    RQVideoClipContainerList m_clipGroups;
     bool m_allClipsImported = false;
     QString m_sourceDescription;
     QString m_folderPath;
     std::weak_ptr<RQTapeCatalog> m_masterCatalog;
     std::atomic<int> m_saveDisabledCount{0};
     bool m_saveRequestedByBatch = false;
-    std::optional<RQVideoClipList> m_filteredClips;
-    std::shared_ptr<RQClipSearchMatching> m_currentSearchCriteria;
     qint32 m_nextClipNumber = 1;
-    std::shared_ptr<platform::UndoManager> m_undoManager;
     qint32 m_sortOrder = 0;
     QString m_globallyUniqueId;
     bool m_isEditable = true;

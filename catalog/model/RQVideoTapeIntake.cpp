@@ -1,7 +1,7 @@
 #include "catalog/model/RQDVFileReader.h"
-#include "catalog/support/RQLogger.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/FileCreationDate.h"
 #include "platform/Localization.h"
 
@@ -62,8 +62,7 @@ bool RQVideoTape::finishAddingCapturedClip(const std::shared_ptr<RQVideoClip>& c
     QString why;
     const auto values = reader ? reader->read(clip->pathToOriginalClip(), &why) : std::nullopt;
     if (!values) {
-        return fail(platform::tr("The DV file '%@' could not be opened.")
-                        .replace(QLatin1String("%@"), clip->pathToOriginalClip()) +
+        return fail(platform::tr("The DV file '%@' could not be opened.", {clip->pathToOriginalClip()}) +
                     (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
     }
     clip->setImportOrdering(qint16(highestClipImportOrdering() + 1));

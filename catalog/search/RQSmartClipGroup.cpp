@@ -1,18 +1,17 @@
 #include "catalog/search/RQSmartClipGroup.h"
 
-#include "catalog/search/RQCategorizationCondition.h"
+#include "catalog/keywords/RQKeywordHandler.h"
 #include "catalog/model/RQChangeTypes.h"
+#include "catalog/model/RQVideoClip.h"
+#include "catalog/model/RQVideoClipUtilities.h"
+#include "catalog/model/RQVideoSource.h"
+#include "catalog/search/RQCategorizationCondition.h"
 #include "catalog/search/RQClipSearchMatching.h"
 #include "catalog/search/RQConditionClasses.h"
 #include "catalog/search/RQConditionOperator.h"
 #include "catalog/search/RQKeywordCondition.h"
-#include "catalog/keywords/RQKeywordHandler.h"
-#include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/search/RQOrCondition.h"
-#include "catalog/files/RQTapeClipFiles.h"
-#include "catalog/model/RQVideoClip.h"
-#include "catalog/model/RQVideoClipUtilities.h"
-#include "catalog/model/RQVideoSource.h"
+#include "catalog/storage/RQMasterCatalog.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 
@@ -58,15 +57,6 @@ void RQSmartClipGroup::observe()
     m_handlerObserver =
         center.addObserver(RQKeywordHandler::InvalidatedNotification,
                            [this](const platform::Notification&) { keywordHandlerWasInvalidated(); });
-}
-
-void RQSmartClipGroup::registerUndo(std::function<void()> action, const char* actionName)
-{
-    if (!m_undoManager)
-        return;
-    m_undoManager->registerUndo(self(), std::move(action));
-    if (m_undoManager->isUndoRegistrationEnabled())
-        m_undoManager->setActionName(platform::tr(actionName));
 }
 
 // --- Conditions and computed clips
@@ -201,33 +191,13 @@ void RQSmartClipGroup::prepareConditions()
 
 void RQSmartClipGroup::setName(const QString& name)
 {
-    if (name == m_name)
-        return;
-    const QString old = m_name;
-    auto group = self();
-    registerUndo([group, old] { group->setName(old); }, "Group Name Change");
-    m_name = name;
-    didChange();
+    changeText(m_name, name, &RQSmartClipGroup::setName, "Group Name Change");
 }
 
 void RQSmartClipGroup::setGroupDescription(const QString& description)
 {
-    if (description == m_groupDescription)
-        return;
-    const QString old = m_groupDescription;
-    auto group = self();
-    registerUndo([group, old] { group->setGroupDescription(old); }, "Group Description Change");
-    m_groupDescription = description;
-    didChange();
-}
-
-void RQSmartClipGroup::setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager)
-{
-    if (undoManager == m_undoManager)
-        return;
-    if (m_undoManager)
-        m_undoManager->removeAllActionsWithTarget(self());
-    m_undoManager = undoManager;
+    changeText(m_groupDescription, description, &RQSmartClipGroup::setGroupDescription,
+               "Group Description Change");
 }
 
 QString RQSmartClipGroup::didChangeNotificationName() const
@@ -280,30 +250,6 @@ void RQSmartClipGroup::searchClipsUsingSearchCriteria(const std::shared_ptr<RQCl
     m_filteredClips.reset();
 }
 
-void RQSmartClipGroup::clearSearchCriteria()
-{
-    m_currentSearchCriteria.reset();
-    m_filteredClips.reset();
-}
-
-RQVideoClipPtr RQSmartClipGroup::clipBeforeVideoClip(const RQVideoClipPtr& clip) const
-{
-    if (!clip)
-        return nullptr;
-    const RQVideoClipList shown = displayClips();
-    const auto it = std::find(shown.begin(), shown.end(), clip);
-    return it == shown.end() || it == shown.begin() ? nullptr : *(it - 1);
-}
-
-RQVideoClipPtr RQSmartClipGroup::clipAfterVideoClip(const RQVideoClipPtr& clip) const
-{
-    if (!clip)
-        return nullptr;
-    const RQVideoClipList shown = displayClips();
-    const auto it = std::find(shown.begin(), shown.end(), clip);
-    return it == shown.end() || it + 1 == shown.end() ? nullptr : *(it + 1);
-}
-
 // --- Dates and display texts
 
 QDateTime RQSmartClipGroup::firstClipDateRecorded() const
@@ -323,29 +269,6 @@ int RQSmartClipGroup::compareFirstClipDateRecorded(const RQVideoClipContainer& o
     const QDateTime theirs =
         smart ? smart->firstClipDateRecorded() : RQVideoSource::firstClipDateRecordedOf(other);
     return RQVideoClipUtilities::compareDatesRecorded(mine, theirs);
-}
-
-QString RQSmartClipGroup::numberOfClipsString() const
-{
-    return QString::number(allClips().size());
-}
-
-QString RQSmartClipGroup::totalLengthOfAllClipsString() const
-{
-    return RQVideoClipUtilities::totalLengthOfAllClipsString(allClips());
-}
-
-// The tape's file service, not RQClipFiles: the counts follow what the tapes see.
-QString RQSmartClipGroup::numberOfCompressedClipsString()
-{
-    const auto files = RQTapeClipFiles::current();
-    return QString::number(files ? files->numberOfCompressedClips(allClips()) : 0);
-}
-
-QString RQSmartClipGroup::numberOfOriginalClipsString()
-{
-    const auto files = RQTapeClipFiles::current();
-    return QString::number(files ? files->numberOfOriginalClips(allClips()) : 0);
 }
 
 QString RQSmartClipGroup::persistentStringDescription() const

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "catalog/model/RQBaseModel.h"
+#include "catalog/model/RQClipContainerBase.h"
 #include "catalog/search/RQCompoundCondition.h"
-#include "catalog/model/RQVideoClipContainer.h"
 #include "platform/Coding.h"
 #include "platform/NotificationCenter.h"
 
@@ -37,7 +36,7 @@ class TypedStreamReader;
 // Keyed archive: "smart-clip-group-name", "smart-clip-group-description",
 // "smart-clip-group-top-level-condition"; the older sequential form holds the
 // same three values in this order.
-class RQSmartClipGroup : public RQBaseModel, public platform::Coding, public RQVideoClipContainer {
+class RQSmartClipGroup : public RQClipContainerBase, public platform::Coding {
 public:
     RQSmartClipGroup(); // "New smart group", any-of with no conditions
     ~RQSmartClipGroup() override;
@@ -65,7 +64,7 @@ public:
     QDateTime firstClipDateRecorded() const;
     QDateTime lastClipDateRecorded() const;
     int compareFirstClipDateRecorded(const RQVideoClipContainer& other) const;
-    void clearSearchCriteria();
+    void clearSearchCriteria() { clearSearch(); }
 
     // --- RQVideoClipContainer
     QString name() const override { return m_name; }
@@ -80,9 +79,7 @@ public:
     int indexOfClipContainer(const RQVideoClipContainerPtr&) const override { return -1; }
     void insertClipContainer(const RQVideoClipContainerPtr&, int) override {}
     void moveVideoClipContainer(const RQVideoClipContainerPtr&, int) override {}
-    bool hasClips() const override { return !allClips().empty(); }
     RQVideoClipList allClips() const override;
-    bool hasDisplayClips() const override { return !displayClips().empty(); }
     RQVideoClipList displayClips() const override;
     void addToClips(const RQVideoClipPtr&) override {}
     void addVideoClipsToClips(const RQVideoClipList&) override {}
@@ -96,12 +93,7 @@ public:
     bool allowsDraggedClipsToBeMovedFromSource() const override { return false; }
     void removeSelfFromParent() override {}
     bool isEditable() const override { return true; }
-    RQVideoClipPtr clipBeforeVideoClip(const RQVideoClipPtr& clip) const override;
-    RQVideoClipPtr clipAfterVideoClip(const RQVideoClipPtr& clip) const override;
     void searchClipsUsingSearchCriteria(const std::shared_ptr<RQClipSearchMatching>& criteria) override;
-    bool isCurrentlySearchingClips() const override { return m_currentSearchCriteria != nullptr; }
-    std::shared_ptr<platform::UndoManager> undoManager() const override { return m_undoManager; }
-    void setUndoManager(const std::shared_ptr<platform::UndoManager>& undoManager) override;
     void sortGroupsByClipDate() override {}
     RQVideoClipContainerPtr parentVideoClipContainer() const override { return nullptr; }
     void setParentVideoClipContainer(const RQVideoClipContainerPtr&) override {}
@@ -111,10 +103,6 @@ public:
     {
         return QStringLiteral("smart clip group pasteboard type");
     }
-    QString numberOfClipsString() const override;
-    QString totalLengthOfAllClipsString() const override;
-    QString numberOfCompressedClipsString() override;
-    QString numberOfOriginalClipsString() override;
     QString persistentStringDescription() const override; // "nonTapeClipGroup:<index>"
     QString didChangeNotificationName() const override;
     void didChangeWithUserInfo(const QVariantMap& userInfo) override;
@@ -128,7 +116,6 @@ public:
 
 private:
     std::shared_ptr<RQSmartClipGroup> self();
-    void registerUndo(std::function<void()> action, const char* actionName);
     RQVideoClipList computeMatchingClips() const;
     void setComputedClips(RQVideoClipList clips);
     void clipsDidChange(const platform::Notification& notice);
@@ -141,9 +128,6 @@ private:
     mutable std::optional<RQVideoClipList> m_clips;
     mutable std::unordered_set<const RQVideoClip*> m_clipSet;
     QString m_groupDescription;
-    mutable std::optional<RQVideoClipList> m_filteredClips;
-    std::shared_ptr<RQClipSearchMatching> m_currentSearchCriteria;
-    std::shared_ptr<platform::UndoManager> m_undoManager;
     std::weak_ptr<RQMasterCatalog> m_masterCatalog;
     std::shared_ptr<RQKeywordHandler> m_keywordHandler;
     platform::ObserverToken m_clipObserver;

@@ -124,6 +124,6 @@ void RQClipGroup::adoptDecodedChildren()
             group->setParentVideoClipContainer(me);
             qWarning().noquote() << QStringLiteral("had to set clip group's parent: %1").arg(group->name());
         }
-        observeChild(group);
+        observeChildContainer(group);
     }
 }

@@ -23,17 +23,6 @@
 namespace {
 constexpr int kMaxFolderNumber = 399;
 
-// The text with its first "%d" replaced by `first` and its second by `second`.
-QString withCounts(QString text, int first, int second)
-{
-    for (const int value : {first, second}) {
-        const qsizetype at = text.indexOf(QStringLiteral("%d"));
-        if (at >= 0)
-            text.replace(at, 2, QString::number(value));
-    }
-    return text;
-}
-
 bool isReadable(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isReadable();
@@ -360,10 +349,10 @@ void RQVideoSource::changeOriginalDVLocationToPath(const QString& folder)
     _reallyEnableSaveOnDidChange(true);
     noteNumberOfOriginalClipsChanged();
     if (succeeded < int(m_clips.size())) {
-        throw RQVideoSourceChangeDVLocationException(withCounts(
+        throw RQVideoSourceChangeDVLocationException(
             platform::tr("Not all clips were able to be converted to the new location. %d clips of "
-                         "%d were successful."),
-            succeeded, int(m_clips.size())));
+                         "%d were successful.",
+                         {QString::number(succeeded), QString::number(m_clips.size())}));
     }
 }
 

@@ -15,8 +15,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-using platform::tr;
-
 namespace {
 
 platform::UserDefaults& defaults()
@@ -72,14 +70,14 @@ QWidget* RQCSVExportController::view(QWidget* parent)
     auto* page = new QWidget(parent);
     Outlets o;
     o.attributeTableView = RQExportColumnTableModel::makeTableView(m_tableModel, page);
-    o.includeTitlesSwitch = new QCheckBox(tr("Include titles"), page);
-    o.clipsRadio = new QRadioButton(tr("Clip info"), page);
-    o.tapesRadio = new QRadioButton(tr("Tape info"), page);
+    o.includeTitlesSwitch = new QCheckBox(platform::tr("Include titles"), page);
+    o.clipsRadio = new QRadioButton(platform::tr("Clip info"), page);
+    o.tapesRadio = new QRadioButton(platform::tr("Tape info"), page);
     auto* group = new QButtonGroup(page);
     group->addButton(o.clipsRadio, ClipsTag);
     group->addButton(o.tapesRadio, TapesTag);
-    o.doAllTapesSwitch = new QCheckBox(tr("Export all tapes"), page);
-    o.excelCompatibleSwitch = new QCheckBox(tr("Excel compatible"), page);
+    o.doAllTapesSwitch = new QCheckBox(platform::tr("Export all tapes"), page);
+    o.excelCompatibleSwitch = new QCheckBox(platform::tr("Excel compatible"), page);
     o.excelCompatibleSwitch->setChecked(defaults().boolForKey(excelCompatibleKey()));
     connect(o.includeTitlesSwitch, &QCheckBox::toggled, this, &RQCSVExportController::includeTitlesChanged);
     connect(group, &QButtonGroup::idClicked, this, &RQCSVExportController::changedExportInfo);

@@ -16,8 +16,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-using platform::tr;
-
 namespace {
 
 RQMainExportController::SavePanelRunner& savePanelRunner()
@@ -28,7 +26,7 @@ RQMainExportController::SavePanelRunner& savePanelRunner()
 
 std::optional<QString> runSaveDialog(QWidget* parent, const QString& suggestedName)
 {
-    const QString path = QFileDialog::getSaveFileName(parent, tr("Export"), suggestedName);
+    const QString path = QFileDialog::getSaveFileName(parent, platform::tr("Export"), suggestedName);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -52,22 +50,23 @@ bool buildExportWindow(RQWindowController& owner)
     auto& controller = static_cast<RQMainExportController&>(owner);
     auto* sheet = new ExportSheet(controller.mainWindow(), controller);
     sheet->setObjectName(QStringLiteral("exportWindow"));
-    sheet->setWindowTitle(tr("Export"));
+    sheet->setWindowTitle(platform::tr("Export"));
     sheet->setWindowModality(Qt::WindowModal);
 
     RQMainExportController::Outlets o;
     o.tabView = new QTabWidget(sheet);
-    o.tabView->addTab(controller.csvExportController()->view(o.tabView), tr("CSV"));
-    o.tabView->addTab(controller.bclExportController()->view(o.tabView), tr("Batch Capture List"));
-    o.tabView->addTab(controller.fcpXmlExportController()->view(o.tabView), tr("Final Cut Pro XML"));
+    o.tabView->addTab(controller.csvExportController()->view(o.tabView), platform::tr("CSV"));
+    o.tabView->addTab(controller.bclExportController()->view(o.tabView), platform::tr("Batch Capture List"));
+    o.tabView->addTab(controller.fcpXmlExportController()->view(o.tabView),
+                      platform::tr("Final Cut Pro XML"));
     o.helpButton = new QToolButton(sheet);
     o.helpButton->setText(QStringLiteral("?"));
-    o.helpButton->setToolTip(tr("Help"));
+    o.helpButton->setToolTip(platform::tr("Help"));
     o.exportCountTF = new QLabel(sheet);
     o.exportCountTF->setObjectName(QStringLiteral("exportCountTF"));
-    o.cancelButton = new QPushButton(tr("Cancel"), sheet);
+    o.cancelButton = new QPushButton(platform::tr("Cancel"), sheet);
     o.cancelButton->setAutoDefault(false);
-    o.exportButton = new QPushButton(tr("Export"), sheet);
+    o.exportButton = new QPushButton(platform::tr("Export"), sheet);
     o.exportButton->setDefault(true);
     QObject::connect(o.helpButton, &QToolButton::clicked, &controller, &RQMainExportController::showHelp);
     QObject::connect(o.cancelButton, &QPushButton::clicked, &controller, &RQMainExportController::cancel);
@@ -145,15 +144,15 @@ QString RQMainExportController::exportCountText(const RQExportSelection& selecti
 {
     if (selection.isTopLevelTapesSelected()) {
         const auto tapes = selection.allVideoTapes();
-        return tr("exporting %1 clips from all tapes")
+        return platform::tr("exporting %1 clips from all tapes")
             .arg(clipCountOf(RQVideoClipContainerList(tapes.begin(), tapes.end())));
     }
     if (selection.isTopLevelGroupsSelected())
-        return tr("choose a tape or group for exporting");
+        return platform::tr("choose a tape or group for exporting");
     const RQVideoClipList clips = selection.selectedVideoClips();
     if (!clips.empty())
-        return tr("exporting %1 clips").arg(clips.size());
-    return tr("exporting %1 clips from selected tapes/groups")
+        return platform::tr("exporting %1 clips").arg(clips.size());
+    return platform::tr("exporting %1 clips from selected tapes/groups")
         .arg(clipCountOf(selection.selectedVideoClipContainers()));
 }
 
@@ -239,15 +238,15 @@ void RQMainExportController::exportClicked()
         return;
     const RQExportResult result = exporter.doExportUsingPath(*path);
     if (!result.ok) {
-        m_outlets.exportCountTF->setText(tr("Export failed"));
+        m_outlets.exportCountTF->setText(platform::tr("Export failed"));
         RQAlert alert;
-        alert.title = tr("The export could not be written.");
+        alert.title = platform::tr("The export could not be written.");
         alert.message = result.error;
         alert.style = RQAlert::Style::Critical;
         RQAlertService::shared().runAlert(alert);
         return;
     }
-    m_outlets.exportCountTF->setText(tr("Export complete"));
+    m_outlets.exportCountTF->setText(platform::tr("Export complete"));
     endSheet(1);
 }
 

@@ -1,8 +1,8 @@
 #include "catalog/model/RQClipGroup.h"
-#include "catalog/model/RQChangeTypes.h"
-#include "catalog/search/RQClipSearchMatching.h"
 #include "catalog/legacy/RQGroupLegacyReading.h"
+#include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/search/RQClipSearchMatching.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -125,6 +125,11 @@ TEST_F(GroupTest, ChildGroupsUndoToTheirIndexAndOnlyTheParentRemovesThem)
     undo->undo();
     EXPECT_EQ(group->clipContainers(), RQVideoClipContainerList({first, second}));
     EXPECT_EQ(first->parentVideoClipContainer(), group);
+    endPass();
+    ASSERT_TRUE(undo->canRedo());
+    undo->redo();
+    EXPECT_EQ(group->clipContainers(), RQVideoClipContainerList({second}));
+    EXPECT_FALSE(first->parentVideoClipContainer());
 }
 
 TEST_F(GroupTest, ChangeBelowReachesTheParentAtTheEndOfThePass)
@@ -163,6 +168,14 @@ TEST_F(GroupTest, SearchMatchingAChildShowsAllItsClipsThenOwnMatches)
     EXPECT_FALSE(group->clipAfterVideoClip(group->allClips().back())); // hidden by the search
     group->clearSearchCriteria();
     EXPECT_EQ(group->displayClips().size(), 2u);
+
+    // A clip listed by two matching children is shown once.
+    auto other = RQClipGroup::create();
+    other->setName(QStringLiteral("beach too"));
+    other->addToClips(child->allClips().front());
+    group->addToClipContainers(other);
+    group->searchClipsUsingSearchCriteria(std::make_shared<NameCriteria>(QStringLiteral("beach")));
+    EXPECT_EQ(names(group->displayClips()), QStringList({"waves", "sand", "beach party"}));
 }
 
 TEST(ClipGroupArchive, KeyedFormKeepsTreeAndDescription)

@@ -2,14 +2,16 @@
 
 #include "widgets/RQGradientShading.h"
 
-#include "catalog/support/Prefs.h"
-#include "catalog/files/RQClipFiles.h"
 #include "catalog/display/RQUserDisplayValues.h"
+#include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -60,7 +62,8 @@ RQVideoClip::FileFacts fileFactsOf(const RQVideoClip& clip)
     if (const auto cached = clip.cachedFileFacts())
         return *cached;
     const RQVideoClip::FileFacts facts{RQClipFiles::doesOriginalClipStillExist(clip),
-                                       RQClipFiles::hasClipBeenCompressed(clip)};
+                                       RQClipFiles::hasClipBeenCompressed(clip),
+                                       RQTitledVideoClipCell::originalIsDV(clip)};
     clip.setCachedFileFacts(facts);
     return facts;
 }
@@ -196,10 +199,47 @@ void RQTitledVideoClipCell::drawWithFrame(QPainter& painter, const QRectF& frame
     painter.setClipRect(frame, Qt::IntersectClip);
     painter.setPen(textColor);
     painter.setFont(titleFont());
-    painter.drawText(QRectF(x + 3.0, y + box.height() + 2.0, frame.width(), kLineHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title());
+    // The name sits below the thumbnail box (which ends at y + 5 + h), so
+    // neither the picture nor its badges run into it.
+    painter.drawText(
+        QRectF(x + 3.0, y + box.height() + 5.0, frame.width() - 6.0, frame.height() - box.height() - 5.0),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title());
     if (m_type == DetailType)
         drawDetails(painter, frame, box, *clip, textColor);
+    painter.restore();
+}
+
+bool RQTitledVideoClipCell::originalIsDV(const RQVideoClip& clip)
+{
+    // DV frames name their system (NTSC, PAL or HD) in every frame, so a clip
+    // read from DV footage has a clip type; older clips without one count by
+    // their file's name.
+    if (clip.clipType() != 0)
+        return true;
+    const QString suffix = QFileInfo(clip.pathToOriginalClip()).suffix().toLower();
+    return suffix == QLatin1String("dv") || suffix == QLatin1String("dif");
+}
+
+QString RQTitledVideoClipCell::originalKindText(const RQVideoClip& clip)
+{
+    const QString suffix = QFileInfo(clip.pathToOriginalClip()).suffix().toUpper();
+    return suffix.isEmpty() ? QStringLiteral("MOV") : suffix.left(4);
+}
+
+void RQTitledVideoClipCell::drawKindBadge(QPainter& painter, QPointF at, const QString& text)
+{
+    // A small dark label with the original file's kind, where the DV badge sits for DV files.
+    painter.save();
+    const QFont font = pixelFont(8, true);
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text) + 4.0;
+    const QRectF badge(at, QSizeF(width, 12.0));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(60, 60, 60, 210));
+    painter.drawRoundedRect(badge, 2.5, 2.5);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(badge, Qt::AlignCenter, text);
     painter.restore();
 }
 
@@ -212,9 +252,11 @@ void RQTitledVideoClipCell::drawBadges(QPainter& painter, const QRectF& frame, c
         const RQVideoClip::FileFacts facts = fileFactsOf(clip);
         if (facts.compressed)
             painter.drawImage(QRectF(x + 6.0, top, 12.0, 12.0), compressedBadgeImage());
-        if (facts.originalExists)
+        if (facts.originalExists && facts.originalIsDV)
             painter.drawImage(QRectF(x + 20.0, top, 12.0, 12.0),
                               clip.wasCaptured() ? dvCapturedBadgeImage() : dvBadgeImage());
+        else if (facts.originalExists)
+            drawKindBadge(painter, QPointF(x + 20.0, top), originalKindText(clip));
     }
     if (!displayKeywordCountOverlay())
         return;

@@ -37,6 +37,10 @@ public:
     static const QImage& compressedBadgeImage();
     static const QImage& keywordsSmallBadgeImage();
     static void recheckBadgeVisibilityUserDefaults();
+    // Whether the clip's original file is DV footage (the DV badge), and the
+    // kind shown in its place for an original of another kind ("MP4").
+    static bool originalIsDV(const RQVideoClip& clip);
+    static QString originalKindText(const RQVideoClip& clip);
     static bool displayCompressedAndDVOverlays();
     static bool displayKeywordCountOverlay();
     static int numberOfKeywordRows();
@@ -52,6 +56,7 @@ public:
     static void drawGradient(QPainter& painter, const QRectF& frame, const QPalette& palette);
 
 private:
+    static void drawKindBadge(QPainter& painter, QPointF at, const QString& text);
     void drawBadges(QPainter& painter, const QRectF& frame, const QSizeF& box, const RQVideoClip& clip);
     void drawDetails(QPainter& painter, const QRectF& frame, const QSizeF& box, const RQVideoClip& clip,
                      const QColor& textColor);

@@ -1,5 +1,7 @@
 #include "widgets/RQWhiteHighlightTextFieldCell.h"
 
+#include <QApplication>
+
 #include <QPalette>
 #include <QWidget>
 
@@ -32,8 +34,16 @@ QWidget* RQWhiteHighlightTextFieldCell::createEditor(QWidget* parent, const QSty
 
 void RQWhiteHighlightTextFieldCell::setUpFieldEditorAttributes(QWidget* editor)
 {
+    // The view's palette is not the editor's: gradient views make their
+    // highlight transparent (they draw the selection themselves), which would
+    // leave the editor's selected text white on white.
+    const QPalette standard = QApplication::palette(editor);
     QPalette palette = editor->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Highlight, standard.color(group, QPalette::Highlight));
+        palette.setColor(group, QPalette::HighlightedText, standard.color(group, QPalette::HighlightedText));
+    }
     editor->setPalette(palette);
 }

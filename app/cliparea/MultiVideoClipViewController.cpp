@@ -2,11 +2,11 @@
 
 #include "app/cliparea/MultiVideoClipView.h"
 #include "app/cliparea/RQClipContainerHolder.h"
-#include "widgets/RQTitledVideoClipCell.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
-#include "widgets/RQViewPrinting.h"
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
 #include "catalog/support/Prefs.h"
+#include "widgets/RQTitledVideoClipCell.h"
+#include "widgets/RQViewPrinting.h"
 
 #include <QEvent>
 #include <QScrollArea>

@@ -1,6 +1,7 @@
 #include "app/cliparea/RQContainerTableClipViewController.h"
 
 #include "widgets/OAGradientTableView.h"
+#include "widgets/RQWhiteHighlightTextFieldCell.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -14,6 +15,8 @@ RQContainerTableClipViewController::RQContainerTableClipViewController(
 {
     m_tableView = new OAGradientTableView;
     m_tableView->setModel(m_model);
+    // White text on the selected rows' gradient, black text in the name's editor.
+    m_tableView->setItemDelegate(new RQWhiteHighlightTextFieldCell(m_tableView));
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);

@@ -1,11 +1,13 @@
 #include "app/cliparea/RQVideoClipMatrix.h"
 
-#include "widgets/RQTitledVideoClipCell.h"
 #include "app/cliparea/RQVideoClipMatrixDelegate.h"
 #include "catalog/support/Prefs.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/RQTitledVideoClipCell.h"
+#include "widgets/RQVideoClipListModel.h"
 
 #include <QAbstractScrollArea>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -34,6 +36,60 @@ void RQVideoClipMatrix::setPrototype(std::unique_ptr<RQVideoClipCell> prototype)
 {
     if (prototype)
         m_prototype = std::move(prototype);
+}
+
+// --- The clips shown
+
+void RQVideoClipMatrix::setModel(RQVideoClipListModel* model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    delete m_selection;
+    m_selection = nullptr;
+    m_model = model;
+    if (!model)
+        return;
+    m_selection = new QItemSelectionModel(model, this);
+    connect(model, &QAbstractItemModel::modelReset, this, &RQVideoClipMatrix::loadFromModel);
+    connect(
+        model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& from, const QModelIndex& to) { modelRowsChanged(from.row(), to.row()); });
+    loadFromModel();
+}
+
+void RQVideoClipMatrix::loadFromModel()
+{
+    if (!m_model)
+        return;
+    const RQVideoClipList& clips = m_model->clips();
+    deselectAllCellsNoNotification();
+    const int columns = RQClipMatrixLayout::columnsForWidth(visibleWidth(), cellSize().width());
+    renewRows(RQClipMatrixLayout::rowsForCount(int(clips.size()), columns), columns);
+    for (int i = 0; i < cellCount(); ++i)
+        m_cells[size_t(i)]->setVideoClip(size_t(i) < clips.size() ? clips[size_t(i)] : nullptr);
+    sizeToCells();
+    update();
+}
+
+void RQVideoClipMatrix::modelRowsChanged(int first, int last)
+{
+    for (int row = std::max(0, first); row <= last && m_model; ++row) {
+        const int index = cellIndexForVideoClip(m_model->clipAt(row));
+        if (RQVideoClipCell* c = cell(index))
+            c->setVideoClip(c->videoClip()); // takes the new name and thumbnail
+    }
+    update();
+}
+
+void RQVideoClipMatrix::mirrorSelection(int index)
+{
+    const RQVideoClipCell* c = cell(index);
+    if (!m_selection || !m_model || !c || !c->videoClip())
+        return;
+    const int row = m_model->rowOf(c->videoClip());
+    if (row >= 0)
+        m_selection->select(m_model->index(row),
+                            c->isHighlighted() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 // --- Grid
@@ -67,8 +123,11 @@ void RQVideoClipMatrix::renewRows(int rows, int columns)
     const size_t count = size_t(rows) * size_t(columns);
     if (m_cells.size() > count)
         m_cells.resize(count);
-    while (m_cells.size() < count)
+    while (m_cells.size() < count) {
         m_cells.push_back(m_prototype->copy());
+        if (m_displayType >= 0)
+            m_cells.back()->setDisplayType(m_displayType);
+    }
     m_layout = RQClipMatrixLayout(m_layout.cellSize(), m_layout.spacing(), rows, columns);
     if (m_selectedCell >= cellCount())
         m_selectedCell = -1;
@@ -100,6 +159,7 @@ qreal RQVideoClipMatrix::visibleWidth() const
 
 void RQVideoClipMatrix::setDisplayTypeOfAllCells(int type)
 {
+    m_displayType = type;
     for (auto& each : m_cells)
         each->setDisplayType(type);
 }
@@ -121,9 +181,11 @@ void RQVideoClipMatrix::possiblyResizeMatrixUsingClips(const RQVideoClipList& cl
     sizeToCells();
     if (preserveSelection) {
         // The same cell objects stay; surplus ones are gone and stay unselected.
-        for (auto& each : m_cells) {
-            const bool keep = std::find(remembered.begin(), remembered.end(), each.get()) != remembered.end();
+        for (int i = 0; i < cellCount(); ++i) {
+            RQVideoClipCell* each = m_cells[size_t(i)].get();
+            const bool keep = std::find(remembered.begin(), remembered.end(), each) != remembered.end();
             each->setHighlighted(keep && each->videoClip());
+            mirrorSelection(i);
         }
         delayedSelectionChangedNotification();
     }
@@ -199,6 +261,7 @@ void RQVideoClipMatrix::highlight(int index, bool on)
 {
     if (RQVideoClipCell* c = cell(index)) {
         c->setHighlighted(on);
+        mirrorSelection(index);
         update(m_layout.cellFrame(index).toAlignedRect());
     }
 }
@@ -211,6 +274,11 @@ void RQVideoClipMatrix::selectCellAtRow(int row, int column)
     highlight(index, true);
     m_selectedCell = index;
     delayedSelectionChangedNotification();
+}
+
+void RQVideoClipMatrix::highlightCellNoNotification(int index)
+{
+    highlight(index, true);
 }
 
 void RQVideoClipMatrix::deselectAllCellsNoNotification()

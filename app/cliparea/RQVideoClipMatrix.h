@@ -1,9 +1,10 @@
 #pragma once
 
-#include "widgets/RQClipMatrixLayout.h"
-#include "widgets/RQVideoClipCell.h"
 #include "catalog/model/RQVideoClipContainer.h"
 #include "platform/Object.h"
+#include "widgets/RQClipMatrixLayout.h"
+#include "widgets/RQVideoClipCell.h"
+#include "widgets/RQVideoClipListModel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QDrag;
+class QItemSelectionModel;
 class QMenu;
 class QMimeData;
 class QPagedPaintDevice;
@@ -54,6 +56,17 @@ public:
     RQVideoClipMatrixDelegate* delegate() const { return m_delegate; }
     void setPrototype(std::unique_ptr<RQVideoClipCell> prototype);
 
+    // --- The clips shown
+    // The matrix shows the model's rows: a reset reloads the grid (for the
+    // visible width, without a selection), a changed row repaints its cell.
+    // The selection model mirrors the highlighted cells, one row per
+    // selected clip, for readers outside the matrix.
+    void setModel(RQVideoClipListModel* model);
+    RQVideoClipListModel* model() const { return m_model; }
+    QItemSelectionModel* selectionModel() const { return m_selection; }
+    // Re-lays the grid for the model's rows and loads every cell.
+    void loadFromModel();
+
     // --- Grid
     const RQClipMatrixLayout& layout() const { return m_layout; }
     void setCellSize(QSizeF size);
@@ -89,6 +102,7 @@ public:
     void selectCellAtRow(int row, int column); // adds to the selection
     void deselectAllCells();
     void deselectAllCellsNoNotification();
+    void highlightCellNoNotification(int index);
     void deselectSelectedCell();
     void selectAll();
     // Highlights (or clears) the cells from..to in cell order; anchor becomes the selected cell.
@@ -167,9 +181,14 @@ private:
     void updateDropLine(int cell, int side);
     void eraseDropLineIfNeeded();
     static void registerLive(const RQVideoClipMatrix* matrix, bool live);
+    void modelRowsChanged(int first, int last);
+    void mirrorSelection(int index);
 
     platform::ObjectPtr m_noticeSender;
     RQVideoClipMatrixDelegate* m_delegate = nullptr;
+    QPointer<RQVideoClipListModel> m_model;
+    QItemSelectionModel* m_selection = nullptr;
+    int m_displayType = -1;
     std::unique_ptr<RQVideoClipCell> m_prototype;
     std::vector<std::unique_ptr<RQVideoClipCell>> m_cells;
     RQClipMatrixLayout m_layout;

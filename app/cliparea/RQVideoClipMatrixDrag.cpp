@@ -2,10 +2,11 @@
 #include "app/cliparea/RQClipAreaServices.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/RQVideoClipMatrixDelegate.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
+#include "widgets/RQPrivateDragData.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -99,7 +100,11 @@ QStringList RQVideoClipMatrix::compressedFilenamesForSelectedCells() const
 
 QMimeData* RQVideoClipMatrix::mimeDataForSelection() const
 {
-    auto* data = new QMimeData;
+    // The application's own drag data, so the outline takes it as clips (and
+    // never as files to import) and knows the container they come from.
+    auto* data = new RQPrivateDragData(videoClipPasteboardType(), QByteArrayLiteral("hi there"));
+    if (m_delegate)
+        data->setClipSourceContainer(m_delegate->matrixContainer());
     const QStringList dvFiles = dvFilenamesForSelectedCells();
     const QStringList compressed = Prefs::sharedPrefs().dragCompressedClipsIfDVNotAvailable()
                                        ? compressedFilenamesForSelectedCells()
@@ -111,8 +116,7 @@ QMimeData* RQVideoClipMatrix::mimeDataForSelection() const
             urls << QUrl::fromLocalFile(file);
         data->setUrls(urls);
     }
-    // A marker only: the receiver takes the clips from the main window's selection.
-    data->setData(videoClipPasteboardType(), QByteArrayLiteral("hi there"));
+    // The clip type is a marker only: the receiver takes the clips from the main window's selection.
     data->setData(sourceMarkType(), sourceMark(this));
     return data;
 }

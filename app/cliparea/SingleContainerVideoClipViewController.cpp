@@ -1,20 +1,47 @@
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
 
 #include "app/cliparea/MultiVideoClipViewController.h"
-#include "widgets/RQAlertService.h"
 #include "app/cliparea/RQClipAreaServices.h"
-#include "widgets/RQTitledVideoClipCell.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
-#include "catalog/support/Prefs.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
+#include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
+#include "widgets/RQAlertService.h"
+#include "widgets/RQTitledVideoClipCell.h"
+#include "widgets/RQVideoClipListModel.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
+
+namespace {
+
+// Fills the "%@" and "%d" placeholders of a format in one pass, in order, so
+// a "%" inside a value (a tape named "Trip %2") is shown as it is.
+QString fillPlaceholders(const QString& format, const QStringList& values)
+{
+    QString text;
+    int next = 0;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('%') && i + 1 < format.size() &&
+            (format[i + 1] == QLatin1Char('@') || format[i + 1] == QLatin1Char('d'))) {
+            text += next < values.size() ? values[next] : QString();
+            ++next;
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+} // namespace
 
 SingleContainerVideoClipViewController::SingleContainerVideoClipViewController(QObject* parent)
     : QObject(parent)
@@ -39,6 +66,8 @@ void SingleContainerVideoClipViewController::initializeUI()
 {
     m_imageMatrix->setDelegate(this);
     m_imageMatrix->setPrototype(std::make_unique<RQTitledVideoClipCell>());
+    m_clipModel = new RQVideoClipListModel(this);
+    m_imageMatrix->setModel(m_clipModel);
     connect(m_imageMatrix, &RQVideoClipMatrix::doubleAction, this, [this] { clipDoubleClicked(); });
     setupClipImageMatrix();
     m_matrixObserver = platform::NotificationCenter::defaultCenter().addObserver(
@@ -85,15 +114,6 @@ void SingleContainerVideoClipViewController::resizeMatrixUsingClips(const RQVide
     }
 }
 
-void SingleContainerVideoClipViewController::resizeMatrixAndLoadUsingClips(const RQVideoClipList& clips)
-{
-    resizeMatrixUsingClips(clips, false);
-    RQVideoClipMatrix& matrix = *m_imageMatrix;
-    for (int i = 0; i < matrix.cellCount(); ++i)
-        matrix.cell(i)->setVideoClip(size_t(i) < clips.size() ? clips[size_t(i)] : nullptr);
-    matrix.update();
-}
-
 void SingleContainerVideoClipViewController::setSectionHeight(qreal height)
 {
     m_holderView->resize(m_holderView->width(), int(std::ceil(height)));
@@ -105,16 +125,15 @@ void SingleContainerVideoClipViewController::setClipContainer(const RQVideoClipC
     const RQVideoClipList previouslySelected = same ? selectedVideoClips() : RQVideoClipList();
     m_container = container;
     setSectionHeight(4000.0);
-    const RQVideoClipList clips = container ? container->displayClips() : RQVideoClipList();
-    m_imageMatrix->deselectAllCellsNoNotification();
-    resizeMatrixAndLoadUsingClips(clips);
+    // The model's reset reloads the matrix without a selection.
+    m_clipModel->setContainer(container);
     // The same clips stay selected across a reload; a clip that left drops out
     // of the selection, and the browser hears of it.
     int kept = 0;
     for (const RQVideoClipPtr& clip : previouslySelected) {
         const int index = m_imageMatrix->cellIndexForVideoClip(clip);
         if (index >= 0) {
-            m_imageMatrix->cell(index)->setHighlighted(true);
+            m_imageMatrix->highlightCellNoNotification(index);
             ++kept;
         }
     }
@@ -122,8 +141,33 @@ void SingleContainerVideoClipViewController::setClipContainer(const RQVideoClipC
         m_imageMatrix->selectVideoClips(m_imageMatrix->selectedVideoClips());
     setSectionHeight(m_imageMatrix->height() + 25.0);
     setTitleForContainer();
-    unregisterForChangeNotificationsForClips();
-    registerForChangeNotificationsForClips(clips);
+    observeContainerPath();
+}
+
+void SingleContainerVideoClipViewController::observeContainerPath()
+{
+    m_containerObservers.clear();
+    std::set<QString> names;
+    for (RQVideoClipContainerPtr c = m_container; c; c = c->parentVideoClipContainer())
+        names.insert(c->didChangeNotificationName());
+    for (const QString& name : names)
+        m_containerObservers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            name, [this](const platform::Notification& notice) { containerDidChange(notice); }));
+}
+
+void SingleContainerVideoClipViewController::containerDidChange(const platform::Notification& notice)
+{
+    // Notices are coalesced by name: any of the posting objects may be on our path.
+    const auto onPath = [this](const platform::ObjectPtr& object) {
+        for (RQVideoClipContainerPtr c = m_container; c && object; c = c->parentVideoClipContainer()) {
+            if (dynamic_cast<const void*>(c.get()) == dynamic_cast<const void*>(object.get()))
+                return true;
+        }
+        return false;
+    };
+    if (onPath(notice.object) ||
+        std::any_of(notice.postingObjects.begin(), notice.postingObjects.end(), onPath))
+        setTitleForContainer();
 }
 
 RQVideoClipList SingleContainerVideoClipViewController::selectedVideoClips() const
@@ -168,7 +212,8 @@ void SingleContainerVideoClipViewController::adjustViewWidth()
 {
     const qreal width = m_multi ? m_multi->visibleWidth() : m_holderView->width();
     m_holderView->resize(int(width), m_holderView->height());
-    m_titleTF->resize(int(width), int(kTitleHeight));
+    m_titleTF->resize(std::max(0, int(width) - 10), int(kTitleHeight));
+    showTitleInWidth();
     m_imageMatrix->resize(int(width), m_imageMatrix->height());
     resizeMatrixUsingClips(m_imageMatrix->videoClips(), true);
     setSectionHeight(m_imageMatrix->height() + 25.0);
@@ -176,67 +221,57 @@ void SingleContainerVideoClipViewController::adjustViewWidth()
 
 void SingleContainerVideoClipViewController::prepareForViewRemoval()
 {
-    unregisterForChangeNotificationsForClips();
+    m_containerObservers.clear();
+    m_clipModel->setContainer(nullptr);
 }
 
 void SingleContainerVideoClipViewController::setTitleForContainer()
 {
-    m_titleTF->setText(titleForContainer());
+    m_fullTitle = titleForContainer();
+    showTitleInWidth();
+}
+
+void SingleContainerVideoClipViewController::showTitleInWidth()
+{
+    // A title wider than a narrow window loses its middle, not its counts;
+    // the whole title is the label's tool tip.
+    // The path gives way first, so the counts stay readable.
+    const QFontMetrics metrics(m_titleTF->font());
+    const int width = std::max(1, m_titleTF->width());
+    QString shown = m_fullTitle;
+    if (metrics.horizontalAdvance(shown) > width) {
+        const QString path = containerPath();
+        const QString rest = m_fullTitle.startsWith(path) ? m_fullTitle.mid(path.size()) : QString();
+        shown = rest.isEmpty() ? metrics.elidedText(m_fullTitle, Qt::ElideRight, width)
+                               : metrics.elidedText(path, Qt::ElideRight,
+                                                    std::max(1, width - metrics.horizontalAdvance(rest))) +
+                                     rest;
+    }
+    m_titleTF->setText(shown);
+    m_titleTF->setToolTip(m_fullTitle);
+}
+
+QString SingleContainerVideoClipViewController::containerPath() const
+{
+    QStringList path;
+    for (RQVideoClipContainerPtr c = m_container; c; c = c->parentVideoClipContainer())
+        path.prepend(c->name());
+    return path.join(QStringLiteral(" > "));
 }
 
 QString SingleContainerVideoClipViewController::titleForContainer() const
 {
     if (!m_container)
         return QString();
-    QStringList path;
-    for (RQVideoClipContainerPtr c = m_container; c; c = c->parentVideoClipContainer())
-        path.prepend(c->name());
-    QString title = platform::tr("%1 (%2 %3clips - %4 filtered)")
-                        .arg(path.join(QStringLiteral(" > ")))
-                        .arg(m_container->displayClips().size())
-                        .arg(m_container->isCurrentlySearchingClips() ? platform::tr("matching ") : QString())
-                        .arg(m_container->numberOfFilteredClips());
+    QString title =
+        fillPlaceholders(platform::tr("%@ (%d %@clips - %d filtered)"),
+                         {containerPath(), QString::number(m_container->displayClips().size()),
+                          m_container->isCurrentlySearchingClips() ? platform::tr("matching ") : QString(),
+                          QString::number(m_container->numberOfFilteredClips())});
     const size_t selected = selectedVideoClips().size();
     if (selected > 0)
-        title += platform::tr(" - %1 selected").arg(selected);
+        title += fillPlaceholders(platform::tr(" - %d selected"), {QString::number(selected)});
     return title;
-}
-
-void SingleContainerVideoClipViewController::registerForChangeNotificationsForClips(
-    const RQVideoClipList& clips)
-{
-    // One observer for every clip: notices are coalesced by name, so the
-    // posting objects tell whether one of ours changed.
-    for (const RQVideoClipPtr& clip : clips)
-        m_observedClips.insert(clip.get());
-    if (clips.empty())
-        return;
-    m_clipObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        RQNotice::VideoClipDidChange,
-        [this](const platform::Notification& notice) { clipDidChange(notice); });
-}
-
-void SingleContainerVideoClipViewController::unregisterForChangeNotificationsForClips()
-{
-    m_clipObserver.reset();
-    m_observedClips.clear();
-}
-
-void SingleContainerVideoClipViewController::clipDidChange(const platform::Notification& notice)
-{
-    const auto ours = [this](const platform::ObjectPtr& object) {
-        return m_observedClips.count(object.get()) > 0;
-    };
-    const bool any =
-        ours(notice.object) || std::any_of(notice.postingObjects.begin(), notice.postingObjects.end(), ours);
-    if (!any)
-        return;
-    for (int i = 0; i < m_imageMatrix->cellCount(); ++i) {
-        RQVideoClipCell* cell = m_imageMatrix->cell(i);
-        if (cell->videoClip())
-            cell->setVideoClip(cell->videoClip());
-    }
-    m_imageMatrix->update();
 }
 
 void SingleContainerVideoClipViewController::matrixSelectionDidChange()

@@ -8,12 +8,11 @@
 #include <QPointer>
 #include <QSizeF>
 
-#include <unordered_set>
-
 #include <QLabel>
 class QWidget;
 class MultiVideoClipViewController;
 class RQVideoClipMatrix;
+class RQVideoClipListModel;
 
 // One section of the clip browser: a title line over the clip matrix of one
 // container. Idle (no container, no browser) while in the browser's pool.
@@ -36,6 +35,7 @@ public:
     QWidget* holderView() const { return m_holderView; }
     RQVideoClipMatrix* imageMatrix() const { return m_imageMatrix; }
     QLabel* titleTF() const { return m_titleTF; }
+    RQVideoClipListModel* clipModel() const { return m_clipModel; }
 
     // Loads the container's displayed clips (the same container reloads); null empties the section.
     void setClipContainer(const RQVideoClipContainerPtr& container);
@@ -66,18 +66,20 @@ public:
 
     // The title line: "path (n clips - m filtered)", with " - k selected".
     QString titleForContainer() const;
+    // The names from the topmost container down to ours, joined by " > ".
+    QString containerPath() const;
 
 private:
     void initializeUI();
     void setupClipImageMatrix();
     void setCellSizeFromImageSize(QSizeF size);
     void resizeMatrixUsingClips(const RQVideoClipList& clips, bool preserveSelection);
-    void resizeMatrixAndLoadUsingClips(const RQVideoClipList& clips);
     void setTitleForContainer();
-    void registerForChangeNotificationsForClips(const RQVideoClipList& clips);
-    void unregisterForChangeNotificationsForClips();
-    void clipDidChange(const platform::Notification& notice);
+    void showTitleInWidth();
     void matrixSelectionDidChange();
+    // The title follows renames of the container and of the containers above it.
+    void observeContainerPath();
+    void containerDidChange(const platform::Notification& notice);
     void setSectionHeight(qreal height);
 
     QPointer<QWidget> m_holderView;
@@ -86,6 +88,7 @@ private:
     RQVideoClipContainerPtr m_container;
     MultiVideoClipViewController* m_multi = nullptr;
     platform::ObserverToken m_matrixObserver;
-    platform::ObserverToken m_clipObserver;
-    std::unordered_set<const void*> m_observedClips;
+    std::vector<platform::ObserverToken> m_containerObservers;
+    RQVideoClipListModel* m_clipModel = nullptr;
+    QString m_fullTitle;
 };

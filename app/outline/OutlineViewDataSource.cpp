@@ -116,6 +116,8 @@ std::vector<ObjectPtr> OutlineViewDataSource::childrenOfItem(const ObjectPtr& it
     } else if (auto tapeGroup = as<RQVideoSourceGroup>(item)) {
         for (const auto& tape : tapeGroup->videoSources())
             children.push_back(tape);
+        if (m_placeholderTape && m_masterCatalog->ungroupedVideoSourceGroup() == tapeGroup)
+            children.push_back(m_placeholderTape);
     } else if (auto container = as<RQVideoClipContainer>(item)) {
         for (const auto& child : container->clipContainers())
             children.push_back(asObject(child));
@@ -261,8 +263,14 @@ void OutlineViewDataSource::reloadData()
 
 void OutlineViewDataSource::reloadItem(const ObjectPtr& item)
 {
-    if (Node* node = m_nodes.value(item.get()))
-        sync(node);
+    Node* node = m_nodes.value(item.get());
+    if (!node)
+        return;
+    // The item's own text (a rename, or its undo) as well as its children.
+    const QModelIndex own = indexForNode(node);
+    if (own.isValid())
+        emit dataChanged(own, own);
+    sync(node);
 }
 
 void OutlineViewDataSource::forget(Node* node)

@@ -34,9 +34,11 @@ class RQVideoTape;
 // here; private drag types are honoured only from this process.
 //
 // The "New Tape" placeholder offered during a file drag is a tape this data
-// source made and marks: only that tape, and only while it holds no clips, is
-// ever removed again. A tape of the user's that happens to be empty and named
-// "New Tape" is never touched.
+// source made and shows at the end of the Ungrouped group without adding it
+// to the catalog: until files are dropped onto it, it has no folder, no file
+// and no place in any group, so taking it away again leaves nothing behind.
+// A drop onto it makes it a real tape of the catalog. A tape of the user's
+// that happens to be empty and named "New Tape" is never touched.
 //
 // Main thread only.
 class OutlineViewDataSource : public QAbstractItemModel {
@@ -98,7 +100,7 @@ public:
     // The placeholder tape of a file drag.
     void createNewTapeAtEndIfNeeded();
     void removeNewTapeAtEndIfNeeded(const ObjectPtr& droppedOnItem);
-    std::shared_ptr<RQVideoTape> placeholderTape() const { return m_placeholderTape.lock(); }
+    const std::shared_ptr<RQVideoTape>& placeholderTape() const { return m_placeholderTape; }
 
     // --- QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -138,10 +140,12 @@ private:
     std::vector<ObjectPtr> selectedDraggedItems() const;
     void selectItems(const std::vector<ObjectPtr>& items);
     void removePlaceholder();
+    // Adds the placeholder to the catalog for good.
+    void makePlaceholderReal();
 
     std::shared_ptr<RQMasterCatalog> m_masterCatalog;
     std::vector<ObjectPtr> m_dragItems;
-    std::weak_ptr<RQVideoTape> m_placeholderTape;
+    std::shared_ptr<RQVideoTape> m_placeholderTape;
     std::unique_ptr<Node> m_root;
     QHash<const platform::Object*, Node*> m_nodes;
     QPointer<RQVideoSourceOutlineView> m_view;

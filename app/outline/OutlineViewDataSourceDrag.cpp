@@ -380,44 +380,43 @@ void OutlineViewDataSource::selectItems(const std::vector<ObjectPtr>& items)
 
 void OutlineViewDataSource::createNewTapeAtEndIfNeeded()
 {
-    if (!m_masterCatalog)
+    if (m_placeholderTape || !m_masterCatalog || !m_masterCatalog->ungroupedVideoSourceGroup())
         return;
-    const auto ungrouped = m_masterCatalog->ungroupedVideoSourceGroup();
-    if (!ungrouped)
-        return;
-    if (const auto placeholder = m_placeholderTape.lock();
-        placeholder && !placeholder->hasClips() &&
-        m_masterCatalog->videoSourceGroupContainingVideoSource(placeholder) == ungrouped)
-        return;
-    const auto tape = RQVideoTape::create();
-    {
-        UndoPause pause(m_masterCatalog->undoManager());
-        ungrouped->addToVideoSources(tape);
-        m_masterCatalog->setupNewVideoSource(tape, QString());
-    }
-    m_placeholderTape = tape;
+    // Shown only: the catalog, its groups and the disk learn of it when files are dropped onto it.
+    m_placeholderTape = RQVideoTape::create();
     reloadData();
 }
 
 void OutlineViewDataSource::removeNewTapeAtEndIfNeeded(const ObjectPtr& droppedOnItem)
 {
-    const auto placeholder = m_placeholderTape.lock();
-    if (!placeholder)
+    if (!m_placeholderTape)
         return;
-    if (placeholder == droppedOnItem) {
-        // Files dropped onto it: it is the user's tape from now on.
-        m_placeholderTape.reset();
+    if (m_placeholderTape == droppedOnItem) {
+        makePlaceholderReal();
         return;
     }
     removePlaceholder();
 }
 
+void OutlineViewDataSource::makePlaceholderReal()
+{
+    const auto tape = std::exchange(m_placeholderTape, nullptr);
+    const auto ungrouped = m_masterCatalog ? m_masterCatalog->ungroupedVideoSourceGroup() : nullptr;
+    if (!tape || !ungrouped)
+        return;
+    {
+        // Files dropped onto it: it is the user's tape from now on. Its making
+        // is part of the import, not an undo step of its own.
+        UndoPause pause(m_masterCatalog->undoManager());
+        ungrouped->addToVideoSources(tape);
+        m_masterCatalog->setupNewVideoSource(tape, QString());
+    }
+    reloadData();
+}
+
 void OutlineViewDataSource::removePlaceholder()
 {
-    const auto placeholder = m_placeholderTape.lock();
-    m_placeholderTape.reset();
-    if (!placeholder || placeholder->hasClips() || !m_masterCatalog)
+    if (!std::exchange(m_placeholderTape, nullptr))
         return;
-    m_masterCatalog->removeVideoSource(placeholder);
     reloadData();
 }

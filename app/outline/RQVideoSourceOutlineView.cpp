@@ -1,8 +1,8 @@
 #include "app/outline/RQVideoSourceOutlineView.h"
 
-#include "widgets/ImageAndTextCell.h"
 #include "app/outline/OutlineViewDataSource.h"
 #include "platform/Localization.h"
+#include "widgets/ImageAndTextCell.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -22,9 +22,7 @@ RQVideoSourceOutlineView::RQVideoSourceOutlineView(QWidget* parent) : OAGradient
     setDropIndicatorShown(false); // drawn here, from the data source's judgement
     setDragDropMode(QAbstractItemView::DragDrop);
     setItemDelegate(new ImageAndTextCell(this));
-    QFont rowFont = font();
-    rowFont.setPointSize(12);
-    setFont(rowFont);
+    // Rows use the application's font, as the rest of the window does.
 }
 
 void RQVideoSourceOutlineView::setDataSource(OutlineViewDataSource* dataSource)

@@ -183,10 +183,7 @@ void MainWindowController::nibDidLoad()
     }
 
     m_imageSizeSlider->setValue(Prefs::sharedPrefs().displayClipImageSize().width());
-    m_addPopUpButton->setIcon(QIcon(QStringLiteral(":/images/addPopUpImage_leo.png")));
-    m_addPopUpButton->setIconSize(QSize(32, 20));
     m_addPopUpButton->setMenu(m_addPopUpMenu);
-    m_addPopUpButton->setPopupMode(QToolButton::InstantPopup);
     m_newTapeGroupMenuItem->setIcon(m_tapeGroupImage);
     m_newTapeMenuItem->setIcon(m_tapeImage);
     m_newGroupMenuItem->setIcon(m_groupImage);

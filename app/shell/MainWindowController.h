@@ -9,6 +9,7 @@
 #include "widgets/RQInspectable.h"
 #include "widgets/RQMainWindowAccess.h"
 
+#include "widgets/PopUpImage.h"
 #include <QAction>
 #include <QIcon>
 #include <QMainWindow>
@@ -19,6 +20,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QString>
+
 #include <QToolButton>
 #include <QVariantMap>
 
@@ -152,7 +154,7 @@ public:
     QStackedWidget* clipSwapView() const { return m_clipSwapView; }
     QSplitter* mainSplitView() const { return m_mainSplitView; }
     QSplitter* tapeKeywordSplitView() const { return m_tapeKeywordSplitView; }
-    QToolButton* addPopUpButton() const { return m_addPopUpButton; }
+    PopUpImage* addPopUpButton() const { return m_addPopUpButton; }
     QMenu* addPopUpMenu() const { return m_addPopUpMenu; }
     QAction* newTapeGroupMenuItem() const { return m_newTapeGroupMenuItem; }
     QAction* newTapeMenuItem() const { return m_newTapeMenuItem; }
@@ -177,7 +179,7 @@ public:
         QSplitter* mainSplitView = nullptr;
         QSplitter* tapeKeywordSplitView = nullptr;
         QSlider* imageSizeSlider = nullptr;
-        QToolButton* addPopUpButton = nullptr;
+        PopUpImage* addPopUpButton = nullptr;
         QMenu* addPopUpMenu = nullptr;
         QAction* newTapeGroupMenuItem = nullptr;
         QAction* newTapeMenuItem = nullptr;
@@ -255,7 +257,7 @@ private:
     QPointer<QSplitter> m_mainSplitView;
     QPointer<QSplitter> m_tapeKeywordSplitView;
     QPointer<QSlider> m_imageSizeSlider;
-    QPointer<QToolButton> m_addPopUpButton;
+    QPointer<PopUpImage> m_addPopUpButton;
     QPointer<QMenu> m_addPopUpMenu;
     QPointer<QAction> m_newTapeGroupMenuItem;
     QPointer<QAction> m_newTapeMenuItem;

@@ -8,6 +8,7 @@
 #include "platform/Localization.h"
 #include "widgets/RQCollapsibleSplitView.h"
 
+#include "widgets/PopUpImage.h"
 #include <QAction>
 #include <QDebug>
 #include <QFrame>
@@ -19,6 +20,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
+
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,11 +81,11 @@ QSplitter* buildTapesArea(QWidget* parent, MainWindowController::Outlets& outlet
     placeLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(outlets.outlinePlace, 1);
     QWidget* addBar = bottomBar(left);
-    outlets.addPopUpButton = new QToolButton(addBar);
+    // The image draws its own arrow; a click, Space or the arrow keys pop the menu.
+    outlets.addPopUpButton =
+        new PopUpImage(QPixmap(QStringLiteral(":/images/addPopUpImage_leo.png")), {}, addBar);
     outlets.addPopUpButton->setToolTip(platform::tr("Add a tape, a group or a smart group"));
-    outlets.addPopUpButton->setAutoRaise(true);
-    // The image draws its own arrow.
-    outlets.addPopUpButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    outlets.addPopUpButton->setCanGetKeyboardFocus(true);
     addBar->layout()->addWidget(outlets.addPopUpButton);
     static_cast<QHBoxLayout*>(addBar->layout())->addStretch();
     leftLayout->addWidget(addBar);

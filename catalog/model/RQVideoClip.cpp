@@ -465,12 +465,13 @@ std::optional<RQVideoClip::FileFacts> RQVideoClip::cachedFileFacts() const
     const quint8 bits = m_fileFacts.load(std::memory_order_relaxed);
     if (!(bits & 1))
         return std::nullopt;
-    return FileFacts{(bits & 2) != 0, (bits & 4) != 0};
+    return FileFacts{(bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
 }
 
 void RQVideoClip::setCachedFileFacts(const FileFacts& facts) const
 {
-    m_fileFacts.store(quint8(1 | (facts.originalExists ? 2 : 0) | (facts.compressed ? 4 : 0)),
+    m_fileFacts.store(quint8(1 | (facts.originalExists ? 2 : 0) | (facts.compressed ? 4 : 0) |
+                             (facts.originalIsDV ? 8 : 0)),
                       std::memory_order_relaxed);
 }
 

@@ -150,6 +150,7 @@ public:
     struct FileFacts {
         bool originalExists = false;
         bool compressed = false;
+        bool originalIsDV = false; // the original file holds DV footage
     };
     std::optional<FileFacts> cachedFileFacts() const;
     void setCachedFileFacts(const FileFacts& facts) const;

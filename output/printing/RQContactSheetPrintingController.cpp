@@ -1,5 +1,7 @@
 #include "output/printing/RQContactSheetPrintingController.h"
 
+#include "widgets/RQVideoClipListModel.h"
+
 #include "catalog/display/RQVideoClipExporting.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
@@ -30,17 +32,17 @@ RQContactSheetPrintingController::RQContactSheetPrintingController(QObject* pare
             if (notice.value.toString() == PrefsKey::ContactSheetClipImageSize && m_clipMatrix)
                 m_clipMatrix->sizeToCells();
         });
-    m_clipObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        RQNotice::VideoClipDidChange, [this](const platform::Notification& notice) {
-            for (const auto& object :
-                 notice.postingObjects.empty() ? std::vector{notice.object} : notice.postingObjects) {
-                if (m_clipMatrix &&
-                    m_observedClips.contains(dynamic_cast<const RQVideoClip*>(object.get()))) {
-                    m_clipMatrix->update();
-                    return;
-                }
-            }
-        });
+    // The sheet reads the container's clips through the clip list model: a
+    // changed clip repaints the sheet.
+    m_clipModel = new RQVideoClipListModel(this);
+    connect(m_clipModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_clipMatrix)
+            m_clipMatrix->setVideoClips(m_clipModel->clips());
+    });
+    connect(m_clipModel, &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_clipMatrix)
+            m_clipMatrix->update();
+    });
 }
 
 RQContactSheetPrintingController::~RQContactSheetPrintingController()
@@ -167,13 +169,7 @@ void RQContactSheetPrintingController::setVideoClipContainer(const RQVideoClipCo
 
 void RQContactSheetPrintingController::fillMatrix()
 {
-    m_observedClips.clear();
-    RQVideoClipList clips;
-    if (const auto container = videoClipContainer())
-        clips = container->displayClips();
-    for (const auto& clip : clips)
-        m_observedClips.insert(clip.get());
-    m_clipMatrix->setVideoClips(clips);
+    m_clipModel->setContainer(videoClipContainer());
 }
 
 QWidget* RQContactSheetPrintingController::printView()
@@ -181,6 +177,7 @@ QWidget* RQContactSheetPrintingController::printView()
     if (!m_clipMatrix) {
         m_clipMatrix = new RQContactSheetClipMatrix;
         m_clipMatrix->setCellChoices(m_printingOptions.get(), &m_customFieldInfo);
+        m_clipMatrix->setVideoClips(m_clipModel->clips());
     }
     return m_clipMatrix;
 }

@@ -6,6 +6,8 @@
 #include "platform/NotificationCenter.h"
 
 #include <QPointer>
+
+class RQVideoClipListModel;
 #include <QSet>
 
 #include <memory>
@@ -68,6 +70,5 @@ private:
     QPointer<RQContactSheetClipMatrix> m_clipMatrix;
     RQContactSheetFieldTableModel* m_fieldModel = nullptr;
     platform::ObserverToken m_prefsObserver;
-    platform::ObserverToken m_clipObserver;
-    QSet<const RQVideoClip*> m_observedClips;
+    RQVideoClipListModel* m_clipModel = nullptr;
 };

@@ -110,9 +110,12 @@ RQPrintingController::~RQPrintingController()
 
 void RQPrintingController::init()
 {
-    static const bool registered = registerInterface(nibName(), buildPrintWindow);
-    (void)registered;
     RQWindowController::init();
+}
+
+bool RQPrintingController::buildInterface()
+{
+    return buildPrintWindow(*this);
 }
 
 void RQPrintingController::windowDidLoad()

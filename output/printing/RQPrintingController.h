@@ -55,6 +55,7 @@ public:
 
     void init() override;
     QString nibName() const override { return QStringLiteral("PrintWindow"); }
+    bool buildInterface() override;
     bool loadsNibWhenControllerCreated() const override { return true; }
     bool windowIsReleasedWhenClosed() const override { return true; }
     bool controllerIsReleasedWhenWindowClosed() const override { return true; }

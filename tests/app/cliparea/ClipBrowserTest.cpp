@@ -1,15 +1,17 @@
 #include "app/cliparea/MultiVideoClipViewController.h"
 #include "app/cliparea/RQClipAreaServices.h"
-#include "widgets/RQRecordingAlertService.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
-#include "catalog/support/Prefs.h"
+#include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/Prefs.h"
 #include "platform/NotificationQueue.h"
 #include "tests/app/ClipAreaFixture.h"
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/RQRecordingAlertService.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,7 +26,12 @@ struct Browser {
     rqtest::FakeHolder holder;
     MultiVideoClipViewController controller;
     std::vector<std::shared_ptr<RQVideoTape>> tapes;
-    ~Browser() { rqtest::endPass(); }
+    ~Browser()
+    {
+        rqtest::endPass();
+        // Tests of one process share their home: later catalogs start without these tapes.
+        QDir(catalog.folder).removeRecursively();
+    }
 
     Browser()
     {
@@ -224,6 +231,36 @@ TEST(ClipBrowser, SwappingOutEmptiesEverySection)
     b.controller.viewWillBeSwappedIn();
     b.select({0, 1});
     EXPECT_EQ(b.sectionNames(), (QStringList{"Tape 1", "Tape 2"}));
+}
+
+} // namespace
+
+namespace {
+
+// The title follows renames of the tape and of the groups above, undo included,
+// and a "%" in a name is shown as it is.
+TEST(ClipBrowser, TitleFollowsRenamesAndShowsNamesAsTheyAre)
+{
+    Browser b;
+    auto group = RQClipGroup::create();
+    group->setName(QStringLiteral("Best"));
+    b.tapes[0]->addToClipContainers(group);
+    group->addVideoClipsToClips({b.tapes[0]->displayClips()[0]});
+    b.holder.containers = {group};
+    b.controller.outlineSelectionHasChanged();
+    rqtest::endPass();
+    EXPECT_EQ(b.section(0)->titleTF()->text(), QStringLiteral("Tape 1 > Best (1 clips - 0 filtered)"));
+
+    b.tapes[0]->setName(QStringLiteral("Trip %2 x"));
+    rqtest::endPass();
+    EXPECT_EQ(b.section(0)->titleTF()->text(), QStringLiteral("Trip %2 x > Best (1 clips - 0 filtered)"));
+    group->setName(QStringLiteral("100% %d %@"));
+    rqtest::endPass();
+    EXPECT_EQ(b.section(0)->titleTF()->text(),
+              QStringLiteral("Trip %2 x > 100% %d %@ (1 clips - 0 filtered)"));
+    b.catalog.undo->undo();
+    rqtest::endPass();
+    EXPECT_EQ(b.section(0)->titleTF()->text(), QStringLiteral("Trip %2 x > Best (1 clips - 0 filtered)"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "widgets/RQTitledVideoClipCell.h"
 #include "catalog/support/Prefs.h"
 #include "tests/app/ClipAreaFixture.h"
+#include "widgets/RQTitledVideoClipCell.h"
 
 #include <QApplication>
 #include <QImage>
@@ -99,7 +99,7 @@ TEST_F(ClipCell, FileBadgesFollowTheCachedAnswersAndTheMask)
     cell.setVideoClip(clip);
     const QPoint compressed(12, kBadgeTop + 6), dv(26, kBadgeTop + 6);
 
-    clip->setCachedFileFacts({true, true});
+    clip->setCachedFileFacts({true, true, true});
     QImage image = drawCell(cell);
     EXPECT_FALSE(near(QColor(image.pixel(compressed)), thumbnail));
     EXPECT_GT(QColor(image.pixel(dv)).blue(), 150) << "imported: the plain (blue) DV badge";
@@ -108,18 +108,25 @@ TEST_F(ClipCell, FileBadgesFollowTheCachedAnswersAndTheMask)
     clip->setWasCaptured(true);
     clip->didChange(); // as deleting, compressing or relocating a file does: the cached answers go
     EXPECT_FALSE(clip->cachedFileFacts().has_value());
-    clip->setCachedFileFacts({true, false});
+    clip->setCachedFileFacts({true, false, true});
     image = drawCell(cell);
     EXPECT_TRUE(near(QColor(image.pixel(compressed)), thumbnail)) << "no preview: no compressed badge";
     EXPECT_GT(QColor(image.pixel(dv)).red(), 150) << "captured: the captured (red) badge";
     EXPECT_NE(QColor(image.pixel(dv)), imported);
 
-    clip->setCachedFileFacts({false, false});
+    clip->setCachedFileFacts({false, false, true});
     image = drawCell(cell);
     EXPECT_TRUE(near(QColor(image.pixel(dv)), thumbnail)) << "DV file gone: no badge";
 
+    // An original of another kind (an MP4 movie) shows its kind, never the DV badge.
+    clip->setCachedFileFacts({true, false, false});
+    image = drawCell(cell);
+    const QColor kind = image.pixel(QPoint(26, kBadgeTop + 1)); // above its text
+    EXPECT_LT(kind.blue(), 100) << "no DV badge for a movie of another kind";
+    EXPECT_LT(kind.red(), 100) << "a dark label with the kind instead";
+
     // Only "KeywordCount" in the mask: no file badges, whatever the files.
-    clip->setCachedFileFacts({true, true});
+    clip->setCachedFileFacts({true, true, true});
     Prefs::sharedPrefs().setDVCompressedClipBadgeVisible(false);
     RQTitledVideoClipCell::recheckBadgeVisibilityUserDefaults();
     image = drawCell(cell);
@@ -137,7 +144,7 @@ TEST_F(ClipCell, FileAnswersAreAskedOnceThenCached)
     EXPECT_FALSE(clip->cachedFileFacts()->originalExists);
     clip->setPathToOriginalClip(QStringLiteral("/elsewhere/clip.dv")); // relocated
     EXPECT_FALSE(clip->cachedFileFacts().has_value());
-    clip->setCachedFileFacts({true, true});
+    clip->setCachedFileFacts({true, true, true});
     clip->noteCompressedMovieFileChanged(); // compressed or deleted preview
     EXPECT_FALSE(clip->cachedFileFacts().has_value());
 }
@@ -154,7 +161,7 @@ TEST_F(ClipCell, KeywordBadgeShowsTheCountInsideIt)
     const Case cases[] = {{0, false, 0}, {9, true, 4.5}, {10, true, 0.5}};
     for (const Case& c : cases) {
         auto clip = rqtest::makeCellClip(QStringLiteral("Keywords"));
-        clip->setCachedFileFacts({false, false});
+        clip->setCachedFileFacts({false, false, true});
         owner->giveKeywords(clip, c.keywords, owner);
         RQTitledVideoClipCell cell;
         cell.setVideoClip(clip);
@@ -181,6 +188,31 @@ TEST(ClipCellDefaults, KeywordRowsAreClamped)
     const std::pair<qint64, int> cases[] = {{0, 1}, {-3, 1}, {1, 1}, {4, 4}, {6, 6}, {9, 6}};
     for (const auto& [stored, rows] : cases)
         EXPECT_EQ(RQTitledVideoClipCell::clampedKeywordRows(stored), rows) << stored;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClipCellKind, TheOriginalsKindComesFromItsClipTypeOrItsName)
+{
+    const struct {
+        int clipType;
+        const char* path;
+        bool dv;
+        const char* kind;
+    } cases[] = {
+        {2, "/footage/Clip 1.mov", true, "MOV"}, {0, "/footage/Clip 2.dv", true, "DV"},
+        {0, "/footage/old.DIF", true, "DIF"},    {0, "/footage/phone.mp4", false, "MP4"},
+        {0, "/footage/noname", false, "MOV"},
+    };
+    for (const auto& c : cases) {
+        auto clip = RQVideoClip::create();
+        clip->setClipType(c.clipType);
+        clip->setPathToOriginalClip(QString::fromLatin1(c.path));
+        EXPECT_EQ(RQTitledVideoClipCell::originalIsDV(*clip), c.dv) << c.path;
+        EXPECT_EQ(RQTitledVideoClipCell::originalKindText(*clip), QString::fromLatin1(c.kind)) << c.path;
+    }
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "app/cliparea/RQClipAreaServices.h"
-#include "widgets/RQTitledVideoClipCell.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/RQVideoClipMatrixDelegate.h"
 #include "platform/FileCreationDate.h"
 #include "platform/NotificationCenter.h"
 #include "tests/app/ClipAreaFixture.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/RQTitledVideoClipCell.h"
 
 #include <QDir>
 #include <QDragMoveEvent>

@@ -1,5 +1,6 @@
 #include "tests/app/OutlineFixture.h"
 
+#include <QDir>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <gtest/gtest.h>
@@ -20,22 +21,41 @@ struct Imports {
     }
 };
 
-TEST(OutlinePlaceholder, AFileDragAddsExactlyOneNewTapeAndLeavingRemovesIt)
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QString trashFiles()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files");
+}
+
+// The placeholder is shown only: nothing reaches the catalog, its files or the trash.
+TEST(OutlinePlaceholder, AFileDragShowsExactlyOneNewTapeAndLeavingLeavesNothingBehind)
 {
     OutlineFixture o;
+    const QStringList folderBefore = entriesOf(o.f.folder);
+    const QStringList trashBefore = entriesOf(trashFiles());
     std::unique_ptr<QMimeData> data(OutlineFixture::files({QStringLiteral("/tmp/a.dv")}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, o.a, -1), Qt::CopyAction);
-    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid", "New Tape"}));
     const auto placeholder = o.ds->placeholderTape();
     ASSERT_TRUE(placeholder);
-    EXPECT_TRUE(o.indexOf(placeholder).isValid()); // shown at once
-    EXPECT_FALSE(o.f.undo->canUndo());             // not an edit of the user's
+    EXPECT_EQ(o.ds->rowCount(o.indexOf(o.ungrouped)), 4);
+    EXPECT_EQ(o.indexOf(placeholder).row(), 3); // shown at once, at the end
+    EXPECT_EQ(o.ds->data(o.indexOf(placeholder)).toString(), QStringLiteral("New Tape"));
+    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid"})) << "not in the catalog";
+    EXPECT_FALSE(o.f.undo->canUndo()); // not an edit of the user's
 
     QDragLeaveEvent leave;
     o.view.dragLeaveEvent(&leave);
-    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid"}));
+    CatalogFixture::finishPass();
     EXPECT_FALSE(o.ds->placeholderTape());
+    EXPECT_EQ(o.ds->rowCount(o.indexOf(o.ungrouped)), 3);
+    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid"}));
+    EXPECT_EQ(entriesOf(o.f.folder), folderBefore);
+    EXPECT_EQ(entriesOf(trashFiles()), trashBefore);
     EXPECT_FALSE(o.f.undo->canUndo());
 }
 
@@ -72,13 +92,18 @@ TEST(OutlinePlaceholder, DroppingOntoItKeepsItDroppingElsewhereRemovesItFirst)
     const auto placeholder = o.ds->placeholderTape();
     ASSERT_TRUE(placeholder);
     ASSERT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, placeholder, -1), Qt::CopyAction);
+    const QStringList folderBefore = entriesOf(o.f.folder);
     ASSERT_TRUE(o.ds->acceptDrop(data.get(), placeholder, -1));
     EXPECT_EQ(imports.calls.back().first, placeholder);
-    // The new tape is the user's now: leaving or another drag leaves it in place.
+    // The new tape is the user's now, with its folder: leaving or another drag leaves it in place.
+    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid", "New Tape"}));
+    EXPECT_EQ(entriesOf(o.f.folder).size(), folderBefore.size() + 1);
+    EXPECT_FALSE(placeholder->videoSourcePath().isEmpty());
     o.ds->removeNewTapeAtEndIfNeeded(nullptr);
     EXPECT_EQ(o.ungrouped->videoSources().back(), placeholder);
     o.ds->validateDrop(data.get(), Qt::CopyAction, o.a, -1);
-    EXPECT_EQ(o.tapeNames(o.ungrouped), QStringList({"alpha", "beta", "cid", "New Tape", "New Tape"}));
+    EXPECT_NE(o.ds->placeholderTape(), placeholder);
+    EXPECT_EQ(o.ds->rowCount(o.indexOf(o.ungrouped)), 5);
 }
 
 TEST(OutlinePlaceholder, FilesAreRefusedOnImportedLockedAndBetweenRows)

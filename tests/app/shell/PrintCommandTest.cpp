@@ -1,6 +1,5 @@
 #include "app/outline/RQSourceOutline.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQAppComponents.h"
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
@@ -9,6 +8,7 @@
 #include "output/printing/RQPrintingController.h"
 #include "output/printing/RQTapeInsertPrintView.h"
 #include "output/printing/RQTapeInsertPrintingController.h"
+#include "tests/app/AssembledApplication.h"
 #include "tests/support/EventLoop.h"
 #include "widgets/RQRecordingAlertService.h"
 
@@ -22,16 +22,11 @@ namespace {
 
 // Print from the File menu with one tape selected: the print window shows the
 // tape's insert, follows a rename of one of its clips, and prints to a PDF file.
-TEST(PrintCommandTest, PrintsTheSelectedTapesInsert)
+class PrintCommandTest : public AssembledApplicationTest {};
+
+TEST_F(PrintCommandTest, PrintsTheSelectedTapesInsert)
 {
-    RQClipFileService::install();
-    RQRecordingAlertService::install();
-    RQAppComponents::shared() = RQAppComponents{};
-    RQAppComponents::shared().makeOutline = [](MainWindowController& c) -> std::unique_ptr<RQOutline> {
-        return std::make_unique<RQSourceOutline>(c);
-    };
-    auto mainWindow = std::make_unique<MainWindowController>();
-    mainWindow->init();
+    MainWindowController* mainWindow = window;
     const auto catalog = mainWindow->masterCatalog();
     auto tape = RQVideoTape::create();
     catalog->setupNewVideoSource(tape, QStringLiteral("Printed Tape"));
@@ -78,10 +73,6 @@ TEST(PrintCommandTest, PrintsTheSelectedTapesInsert)
     rqtest::endPass();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(controller.isNull());
-
-    mainWindow.reset();
-    RQAppComponents::shared() = RQAppComponents{};
-    RQAlertService::setShared(nullptr);
 }
 
 } // namespace

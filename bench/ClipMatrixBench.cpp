@@ -1,12 +1,14 @@
 // Laying out a tape of 5,000 clips in the clip matrix, painting one page of
 // it and scrolling page by page. Offscreen; thumbnails in memory and file
 // answers cached on the clips, so the figures are the matrix's own.
-#include "widgets/RQTitledVideoClipCell.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "catalog/model/RQVideoClip.h"
+#include "widgets/RQTitledVideoClipCell.h"
+#include "widgets/RQVideoClipListModel.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -80,6 +82,21 @@ void BM_LayOutAndLoad5000Clips(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LayOutAndLoad5000Clips)->Unit(benchmark::kMillisecond);
+
+// The same load as the section does it: the clip list model's reset re-lays
+// the grid, and every cell is selected once, which the selection model mirrors.
+void BM_LoadAndSelectThroughTheModel(benchmark::State& state)
+{
+    Matrix m;
+    RQVideoClipListModel model;
+    m.matrix->setModel(&model);
+    for (auto _ : state) {
+        model.setClips(clips());
+        m.matrix->selectAll();
+        benchmark::DoNotOptimize(m.matrix->selectionModel()->selectedIndexes().size());
+    }
+}
+BENCHMARK(BM_LoadAndSelectThroughTheModel)->Unit(benchmark::kMillisecond);
 
 void BM_PaintFirstPage(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include "panels/RQPanelHelp.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "platform/UndoManager.h"
 #include "widgets/RQSheetDialog.h"
 #include <QMainWindow>
 
@@ -196,6 +197,8 @@ void RQNewGroupController::createGroup()
     default:
         break;
     }
+    if (const auto undo = m_mainWindowController.undoManager())
+        undo->setActionName(platform::tr("New Group"));
     if (itemToRefresh)
         m_mainWindowController.updateClipContainerInOutline(asObject(itemToRefresh));
 

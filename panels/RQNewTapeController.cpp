@@ -8,6 +8,7 @@
 #include "panels/RQPanelHelp.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "widgets/RQSheetDialog.h"
 #include <QMainWindow>
@@ -182,6 +183,9 @@ void RQNewTapeController::createTape()
     if (!group || group->isOnRemovableMedia())
         group = m_masterCatalog->ungroupedVideoSourceGroup();
     group->addToVideoSources(tape);
+    // The whole creation is one undo step, titled by the command.
+    if (const auto undo = m_mainWindowController.undoManager())
+        undo->setActionName(platform::tr("New Tape"));
     m_mainWindowController.selectItemInOutline(tape);
 
     auto& defaults = platform::UserDefaults::standardUserDefaults();

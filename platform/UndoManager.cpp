@@ -143,7 +143,9 @@ void UndoManager::registerUndo(const ObjectPtr& target, std::function<void()> ac
 
 void UndoManager::setActionName(const QString& name)
 {
-    if (!acceptsCalls())
+    // While a step is undone or redone, its way back keeps the step's own
+    // name: the inverse edits naming themselves must not retitle it.
+    if (!acceptsCalls() || undoing_ || redoing_)
         return;
     stateMayHaveChanged();
     if (!openGroups_.empty())

@@ -40,7 +40,8 @@ public:
 
     void registerUndo(const ObjectPtr& target, std::function<void()> action);
     // Names the group being recorded (or, when none is open, the last one).
-    // Already localized by the caller.
+    // Already localized by the caller. Ignored while undoing or redoing: a
+    // step keeps its name both ways.
     void setActionName(const QString& name);
 
     void beginUndoGrouping();

@@ -81,15 +81,42 @@ void RQVideoClipMatrix::modelRowsChanged(int first, int last)
     update();
 }
 
-void RQVideoClipMatrix::mirrorSelection(int index)
+void RQVideoClipMatrix::mirrorSelection(int)
 {
-    const RQVideoClipCell* c = cell(index);
-    if (!m_selection || !m_model || !c || !c->videoClip())
+    // Mirrored in one step when read or announced: selecting thousands of
+    // cells one by one stays linear.
+    m_selectionDirty = true;
+}
+
+QItemSelectionModel* RQVideoClipMatrix::selectionModel() const
+{
+    const_cast<RQVideoClipMatrix*>(this)->syncSelectionModel();
+    return m_selection;
+}
+
+void RQVideoClipMatrix::syncSelectionModel()
+{
+    if (!m_selectionDirty || !m_selection || !m_model)
         return;
-    const int row = m_model->rowOf(c->videoClip());
-    if (row >= 0)
-        m_selection->select(m_model->index(row),
-                            c->isHighlighted() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    m_selectionDirty = false;
+    std::vector<int> rows;
+    for (const auto& each : m_cells) {
+        if (each->isHighlighted() && each->videoClip()) {
+            const int row = m_model->rowOf(each->videoClip());
+            if (row >= 0)
+                rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        selection.select(m_model->index(rows[i]), m_model->index(rows[j]));
+        i = j + 1;
+    }
+    m_selection->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 // --- Grid
@@ -347,6 +374,7 @@ void RQVideoClipMatrix::delayedSelectionChangedNotification()
 
 void RQVideoClipMatrix::sendSelectionChangeNotification()
 {
+    syncSelectionModel();
     platform::NotificationCenter::defaultCenter().post(selectionDidChangeNotification(), m_noticeSender);
 }
 

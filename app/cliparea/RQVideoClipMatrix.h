@@ -63,7 +63,7 @@ public:
     // selected clip, for readers outside the matrix.
     void setModel(RQVideoClipListModel* model);
     RQVideoClipListModel* model() const { return m_model; }
-    QItemSelectionModel* selectionModel() const { return m_selection; }
+    QItemSelectionModel* selectionModel() const;
     // Re-lays the grid for the model's rows and loads every cell.
     void loadFromModel();
 
@@ -183,11 +183,13 @@ private:
     static void registerLive(const RQVideoClipMatrix* matrix, bool live);
     void modelRowsChanged(int first, int last);
     void mirrorSelection(int index);
+    void syncSelectionModel();
 
     platform::ObjectPtr m_noticeSender;
     RQVideoClipMatrixDelegate* m_delegate = nullptr;
     QPointer<RQVideoClipListModel> m_model;
     QItemSelectionModel* m_selection = nullptr;
+    bool m_selectionDirty = false;
     int m_displayType = -1;
     std::unique_ptr<RQVideoClipCell> m_prototype;
     std::vector<std::unique_ptr<RQVideoClipCell>> m_cells;

@@ -292,8 +292,8 @@ QMenu* RQVideoClipMatrix::defaultMenu()
     item("Delete Compressed Clip", "deleteCompressedClips:");
     item("Delete Original DV Clip", "deleteDVClips:");
     menu->addSeparator();
-    item("Reveal DV Clip in Finder", "revealDVClipInFinder:");
-    item("Reveal Compressed Clip in Finder", "revealCompressedClipInFinder:");
+    item("Show DV Clip in File Manager", "revealDVClipInFinder:");
+    item("Show Compressed Clip in File Manager", "revealCompressedClipInFinder:");
     return menu;
 }
 

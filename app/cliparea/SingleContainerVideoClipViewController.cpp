@@ -7,6 +7,7 @@
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
+#include "platform/UndoManager.h"
 #include "widgets/RQAlertService.h"
 #include "widgets/RQTitledVideoClipCell.h"
 #include "widgets/RQVideoClipListModel.h"
@@ -308,6 +309,8 @@ bool SingleContainerVideoClipViewController::tryToDeleteSelectedClips()
     }
     for (const RQVideoClipPtr& clip : clips)
         m_container->removeFromClips(clip);
+    if (const auto undo = m_container->undoManager())
+        undo->setActionName(platform::tr("Delete Clip"));
     return true;
 }
 

@@ -61,6 +61,14 @@ AppDelegate*& existingDelegate()
     return delegate;
 }
 
+// DV and other movie files, which the importer reads; a clip metadata file is none of them.
+bool isMovieFile(const QString& path)
+{
+    static const QStringList suffixes = {QStringLiteral("dv"),  QStringLiteral("dif"), QStringLiteral("mov"),
+                                         QStringLiteral("avi"), QStringLiteral("mp4"), QStringLiteral("m4v")};
+    return suffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(MainWindowProvider mainWindow, QObject* parent)
@@ -250,6 +258,18 @@ void AppDelegate::openFileNow(const QString& path)
         host.displayClipForClipMetadata(metadata);
         return;
     }
+    if (metadata.isEmpty() && isMovieFile(path)) {
+        // A movie handed over is not a clip of the catalog: say how footage comes in.
+        RQAlert alert;
+        alert.title = platform::tr("Movie files are added to the catalog by importing them.");
+        alert.message =
+            platform::tr("To add \"%1\" to a tape, select the tape and choose Import, or drop the file onto "
+                         "the tape in the outline.")
+                .arg(QFileInfo(path).fileName());
+        alert.buttons = {platform::tr("OK")};
+        RQAlertService::shared().runAlert(alert);
+        return;
+    }
     RQAlert alert;
     alert.title = platform::tr("Video clip is not in current catalog.");
     alert.message = platform::tr(
@@ -281,17 +301,31 @@ void AppDelegate::toggleInspector()
 
 void AppDelegate::gotoDownloadPage()
 {
-    RQURLOpener::openURL(RQWebSite::downloadPageURL());
+    openWebPage(RQWebSite::downloadPageURL());
 }
 
 void AppDelegate::gotoFrontWebPage()
 {
-    RQURLOpener::openURL(RQWebSite::frontPageURL());
+    openWebPage(RQWebSite::frontPageURL());
 }
 
 void AppDelegate::gotoSupportWebPage()
 {
-    RQURLOpener::openURL(RQWebSite::supportPageURL());
+    openWebPage(RQWebSite::supportPageURL());
+}
+
+void AppDelegate::openWebPage(const QUrl& url)
+{
+    if (RQURLOpener::openURL(url))
+        return;
+    RQAlert alert;
+    alert.title = platform::tr("The web page could not be opened.");
+    alert.message =
+        platform::tr("No web browser is set up to open %1. Install or choose a web browser in the desktop's "
+                     "settings, or visit the address yourself.")
+            .arg(url.toString());
+    alert.buttons = {platform::tr("OK")};
+    RQAlertService::shared().runAlert(alert);
 }
 
 void AppDelegate::showFeedbackWindow()

@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QUrl;
 class RQCaptureWindowState;
 class RQClipTypeSetting;
 class RQInitialSetup;
@@ -113,6 +114,8 @@ private:
     void checkForUpdateViaTimer();
     void loadDebugMenuIfEnabled(QMenuBar* menuBar);
     void openFileNow(const QString& path);
+    // Opens the page in the browser, or tells the user that none could.
+    void openWebPage(const QUrl& url);
     QMenu* menuNamed(QMenuBar* menuBar, const QString& objectName, const QString& title);
 
     MainWindowProvider m_mainWindowProvider;

@@ -15,6 +15,28 @@
 #include "panels/editors/RQSmartGroupEditController.h"
 #include "panels/inspector/RQInspectorController.h"
 
+#include <QMainWindow>
+#include <QScreen>
+
+void MainWindowController::zoom()
+{
+    if (!m_window)
+        return;
+    QScreen* screen = m_window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = m_window->geometry();
+    const QRect zoomed(frame.x(), available.y(), frame.width(), available.height());
+    if (frame == zoomed && m_unzoomedFrame.isValid()) {
+        m_window->setGeometry(m_unzoomedFrame);
+        m_unzoomedFrame = QRect();
+        return;
+    }
+    m_unzoomedFrame = frame;
+    m_window->setGeometry(zoomed);
+}
+
 void MainWindowController::newTape()
 {
     if (!m_masterCatalog)

@@ -138,6 +138,8 @@ void MainWindowController::setOutlets(const Outlets& outlets)
     m_newSmartGroupMenuItem = outlets.newSmartGroupMenuItem;
     m_undoMenuItem = outlets.undoMenuItem;
     m_redoMenuItem = outlets.redoMenuItem;
+    if (outlets.zoomMenuItem)
+        connect(outlets.zoomMenuItem, &QAction::triggered, this, &MainWindowController::zoom);
 }
 
 void MainWindowController::nibDidLoad()

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -126,6 +127,10 @@ public:
     std::vector<std::shared_ptr<RQVideoSource>> tapesWithClipsWithoutClipTypes() const override;
 
     // --- Commands
+    // Zooming stretches the window vertically only: to the screen's available
+    // height, keeping its horizontal position and width; zooming again
+    // restores the frame it had.
+    void zoom();
     // The New Tape sheet.
     void newTape();
     // The New Group sheet; does nothing unless a tape or a tape's clip group is selected.
@@ -187,6 +192,7 @@ public:
         QAction* newSmartGroupMenuItem = nullptr;
         QAction* undoMenuItem = nullptr;
         QAction* redoMenuItem = nullptr;
+        QAction* zoomMenuItem = nullptr;
     };
     void setOutlets(const Outlets& outlets);
 
@@ -283,5 +289,6 @@ private:
     platform::ObjectPtr m_selectionNoticeSender;
     QString m_searchType;
     QString m_searchSubType;
+    QRect m_unzoomedFrame;
     QIcon m_tapeImage, m_tapeLockedImage, m_tapeGroupImage, m_dvdImage, m_groupImage, m_smartGroupImage;
 };

@@ -62,6 +62,9 @@ void addStandardMenus(QMenuBar* menuBar, MainWindowController::Outlets& outlets)
     outlets.undoMenuItem->setShortcut(QKeySequence::Undo);
     outlets.redoMenuItem = edit->addAction(platform::tr("Redo"));
     outlets.redoMenuItem->setShortcut(QKeySequence::Redo);
+    auto* windows = menuBar->findChild<QMenu*>(QStringLiteral("windowMenu"));
+    outlets.zoomMenuItem = windows->addAction(platform::tr("Zoom"));
+    outlets.zoomMenuItem->setObjectName(QStringLiteral("zoomMenuItem"));
 }
 
 // Left: the outline's place over the add button. Right: the clip area over the image size slider.

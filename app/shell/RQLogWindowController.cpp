@@ -65,6 +65,9 @@ void RQLogWindowController::init()
     m_registration =
         std::shared_ptr<RQLoggerListener>(static_cast<RQLoggerListener*>(this), [](RQLoggerListener*) {});
     RQLogger::registerForLogging(m_registration);
+    // The log greets a listener with its start line and no line end; the
+    // window ends that line so the first logged text starts a line of its own.
+    appendLogString(QStringLiteral("\n"));
 }
 
 void RQLogWindowController::appendLogString(const QString& text)

@@ -179,6 +179,24 @@ TEST_F(UndoTest, MenuTitlesNameTheNextStep)
     EXPECT_EQ(manager.undoMenuItemTitle(), QStringLiteral("Undo"));
 }
 
+TEST_F(UndoTest, AStepKeepsItsNameWhenItsInverseEditsNameThemselves)
+{
+    // A setter that names its own step, as the model's setters do.
+    auto named = [this](int next) {
+        a->set(next);
+        manager.setActionName(QStringLiteral("Value Change"));
+    };
+    auto self = a;
+    named(1);
+    manager.registerUndo(self, [named] { named(0); });
+    manager.setActionName(QStringLiteral("New Thing"));
+    rqtest::endPass();
+    manager.undo();
+    EXPECT_EQ(manager.redoMenuItemTitle(), QStringLiteral("Redo New Thing"));
+    manager.redo();
+    EXPECT_EQ(manager.undoMenuItemTitle(), QStringLiteral("Undo New Thing"));
+}
+
 TEST_F(UndoTest, StateChangesAreAnnouncedOncePerPass)
 {
     int announced = 0;

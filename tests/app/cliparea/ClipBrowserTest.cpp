@@ -10,8 +10,10 @@
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/support/EventLoop.h"
 #include "widgets/RQRecordingAlertService.h"
+#include "widgets/RQVideoClipListModel.h"
 
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -261,6 +263,31 @@ TEST(ClipBrowser, TitleFollowsRenamesAndShowsNamesAsTheyAre)
     b.catalog.undo->undo();
     rqtest::endPass();
     EXPECT_EQ(b.section(0)->titleTF()->text(), QStringLiteral("Trip %2 x > Best (1 clips - 0 filtered)"));
+}
+
+} // namespace
+
+namespace {
+
+// The section's clip list model and its selection model: rows are the shown
+// clips, and the selected rows follow the matrix, cleared by a reload.
+TEST(ClipBrowser, TheClipModelAndItsSelectionFollowTheMatrix)
+{
+    Browser b;
+    b.select({1});
+    RQVideoClipListModel* model = b.section(0)->clipModel();
+    EXPECT_EQ(model->clips(), b.tapes[1]->displayClips());
+    b.click(0, 1);
+    b.matrix(0)->setSelectionFrom(1, 3, 3, true);
+    rqtest::endPass();
+    std::vector<int> rows;
+    for (const QModelIndex& index : b.matrix(0)->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(RQVideoClipListModel::clipOf(model->index(2)), b.tapes[1]->displayClips()[2]);
+    b.select({2});
+    EXPECT_TRUE(b.matrix(0)->selectionModel()->selectedRows().empty());
 }
 
 } // namespace

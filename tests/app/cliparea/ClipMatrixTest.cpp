@@ -445,11 +445,11 @@ TEST(ClipMatrixMenu, TheCellUnderThePointerBecomesTheSelection)
     QStringList titles;
     for (QAction* action : RQVideoClipMatrix::defaultMenu()->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(
-        titles.join(QLatin1Char('|')),
-        QStringLiteral(
-            "Play DV Clip|Play Compressed Clip|-|Compress Clips...|-|Delete Clip|Delete Compressed "
-            "Clip|Delete Original DV Clip|-|Reveal DV Clip in Finder|Reveal Compressed Clip in Finder"));
+    EXPECT_EQ(titles.join(QLatin1Char('|')),
+              QStringLiteral(
+                  "Play DV Clip|Play Compressed Clip|-|Compress Clips...|-|Delete Clip|Delete Compressed "
+                  "Clip|Delete Original DV Clip|-|Show DV Clip in File Manager|Show Compressed Clip in File "
+                  "Manager"));
 }
 
 } // namespace

@@ -29,6 +29,8 @@ TEST(LogWindowTest, CollectsTheLogUntilShownThenAppends)
     ASSERT_TRUE(controller->isWindowLoaded());
     const QString text = shownText(*controller);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Logging started "))) << text.toStdString();
+    EXPECT_FALSE(text.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("before the controller")))
+        << "the start line ends before the first logged text";
     const qsizetype before = text.indexOf(QStringLiteral("before the controller"));
     const qsizetype first = text.indexOf(QStringLiteral("first"));
     const qsizetype second = text.indexOf(QStringLiteral("second"));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -41,11 +42,20 @@ TEST_F(TapesAndUndoTest, ANewTapeIsMadeSelectedAndUndoneByTheKeyboard)
     ASSERT_NE(tape, nullptr);
     EXPECT_EQ(window->singleSelectedObjectInOutline(), tape);
 
+    // One undo step, titled by the command.
+    QMenu* edit = mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("editMenu"));
+    QAction* undo = edit->actions().value(0);
+    QAction* redo = edit->actions().value(1);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo New Tape"));
+
     // No menu has been opened: the shortcut follows the undo state at once.
     pressKeys(QKeySequence::Undo);
     EXPECT_EQ(tapeNamed(QStringLiteral("Summer")), nullptr);
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo New Tape"));
+    EXPECT_FALSE(undo->isEnabled());
     pressKeys(QKeySequence::Redo);
     EXPECT_NE(tapeNamed(QStringLiteral("Summer")), nullptr);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo New Tape"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "widgets/RQAlertService.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -93,6 +94,18 @@ bool ClipImportController::isIMovieProjectFile(const QString& path)
     return root.typeId() == QMetaType::QVariantMap && root.toMap().contains(QStringLiteral("videoClips"));
 }
 
+QString ClipImportController::iMovieProjectFileInFolder(const QString& folder)
+{
+    // A project is a folder (a package) holding its project file beside its
+    // media; the file is small, the movies are not, so only small files are read.
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (file.size() <= ProjectPropertyListMaxBytes && isIMovieProjectFile(file.filePath()))
+            return file.filePath();
+    }
+    return {};
+}
+
 // --- Choosing what to import
 
 bool ClipImportController::setFilesToImport(const QStringList& paths)
@@ -114,7 +127,10 @@ bool ClipImportController::setFilesToImport(const QStringList& paths)
         return true;
     }
     const QString& path = paths.first();
-    if (QFileInfo(path).isDir())
+    if (const QString project = QFileInfo(path).isDir() ? iMovieProjectFileInFolder(path) : QString();
+        !project.isEmpty())
+        setIMovieProjectPath(project);
+    else if (QFileInfo(path).isDir())
         setImportFolderPath(path);
     else if (isIMovieProjectFile(path))
         setIMovieProjectPath(path);

@@ -98,6 +98,9 @@ public:
     // An iMovie project file: its text names itself "iMovie Project File", or
     // it is a property list whose root holds "videoClips".
     static bool isIMovieProjectFile(const QString& path);
+    // The project file of a project folder (recognised by its content); empty
+    // when the folder holds none.
+    static QString iMovieProjectFileInFolder(const QString& folder);
 
     // For the interface builder only.
     struct Outlets {

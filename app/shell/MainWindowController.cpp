@@ -203,8 +203,15 @@ void MainWindowController::nibDidLoad()
             undoManager()->redo();
     });
     // The items and their shortcuts follow the undo state as it changes.
-    undoManager()->setStateChangedHandler([this] { updateUndoMenuItems(); });
+    registerCommand(QStringLiteral("undo:"), m_undoMenuItem);
+    registerCommand(QStringLiteral("redo:"), m_redoMenuItem);
+    registerCommand(QStringLiteral("addNewGroup:"), m_newGroupMenuItem);
+    undoManager()->setStateChangedHandler([this] {
+        updateUndoMenuItems();
+        validateCommands();
+    });
     updateUndoMenuItems();
+    validateCommands();
 }
 
 void MainWindowController::setUpCatalog()

@@ -3,6 +3,7 @@
 #include "app/cliparea/RQClipAreaControllers.h"
 #include "app/cliparea/RQClipContainerHolder.h"
 #include "app/cliparea/RQClipViewController.h"
+#include "app/shell/RQCommandRules.h"
 #include "app/shell/RQMainWindowHost.h"
 #include "catalog/model/RQVideoClipContainer.h"
 #include "platform/NotificationCenter.h"
@@ -127,6 +128,13 @@ public:
     std::vector<std::shared_ptr<RQVideoSource>> tapesWithClipsWithoutClipTypes() const override;
 
     // --- Commands
+    // The state the enabling rules read, and the enabling of every registered
+    // command's items from it; run whenever the selection or the undo state
+    // changes, so menus, context menus and shortcuts follow at once.
+    RQCommandRules::Selection commandSelection() const;
+    void validateCommands();
+    // The item runs the command of that action name and follows its rule.
+    void registerCommand(const QString& action, QAction* item);
     // Zooming stretches the window vertically only: to the screen's available
     // height, keeping its horizontal position and width; zooming again
     // restores the frame it had.
@@ -139,6 +147,12 @@ public:
     void changeDateRecorded();
     // The smart group editor on a new smart group.
     void newSmartGroup();
+    // Import: the open panel and the import sheet into the selected tape (or
+    // the tape of the selected clip group); a locked tape gets its alert.
+    void importClips();
+    // Compress: the Compress sheet on the selected clips, else on all clips
+    // of the selected containers; nothing without either.
+    void compressClips();
 
     // --- What the outline forwards
     // Files dropped onto a tape: the import sheet imports them into it.
@@ -290,5 +304,6 @@ private:
     QString m_searchType;
     QString m_searchSubType;
     QRect m_unzoomedFrame;
+    std::vector<std::pair<QString, QPointer<QAction>>> m_commandItems;
     QIcon m_tapeImage, m_tapeLockedImage, m_tapeGroupImage, m_dvdImage, m_groupImage, m_smartGroupImage;
 };

@@ -19,8 +19,8 @@
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/search/RQSmartClipGroup.h"
 #include "catalog/storage/RQMasterCatalog.h"
-#include "panels/inspector/RQInspectorController.h"
 #include "catalog/support/RQStorageProblem.h"
+#include "panels/inspector/RQInspectorController.h"
 #include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "widgets/RQAlertService.h"
@@ -266,6 +266,7 @@ void MainWindowController::outlineSelectionDidChange()
     resetSelectedVideoClips();
     chooseAndSetupCurrentClipViewController();
     updateClipViewWithNewClipContainer();
+    validateCommands();
 }
 
 // --- Clip area
@@ -395,6 +396,7 @@ void MainWindowController::setSelectedVideoClips(const RQVideoClipList& clips,
         m_selectedVideoClips = clips;
         platform::NotificationCenter::defaultCenter().post(selectionDidChangeNotification(),
                                                            m_selectionNoticeSender);
+        validateCommands();
     }
     updateInspector();
 }

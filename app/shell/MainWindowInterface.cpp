@@ -127,6 +127,20 @@ void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
     outlets.newSmartGroupMenuItem->setObjectName(QStringLiteral("newSmartGroupMenuItem"));
 }
 
+// The File menu's commands that bring footage in and make previews.
+void addMediaCommands(QMainWindow* window, MainWindowController& owner)
+{
+    auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QAction* importItem = file->addAction(platform::tr("Import..."));
+    importItem->setObjectName(QStringLiteral("importMenuItem"));
+    importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    QObject::connect(importItem, &QAction::triggered, &owner, [&owner] { owner.importClips(); });
+    QAction* compressItem = file->addAction(platform::tr("Compress Clips..."));
+    compressItem->setObjectName(QStringLiteral("compressMenuItem"));
+    QObject::connect(compressItem, &QAction::triggered, &owner, [&owner] { owner.compressClips(); });
+    file->addSeparator();
+}
+
 // The File menu's commands that open the output windows.
 void addOutputCommands(QMainWindow* window, MainWindowController& owner)
 {
@@ -199,6 +213,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     window->setCentralWidget(tapeKeywordSplit);
 
     buildAddMenu(window, outlets);
+    addMediaCommands(window, owner);
     addOutputCommands(window, owner);
     addCaptureCommand(window, owner);
     owner.setOutlets(outlets);

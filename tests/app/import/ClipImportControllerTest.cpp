@@ -241,6 +241,10 @@ TEST_F(ClipImportControllerTest, ChosenItemsAreClassified)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("iMovie Project File\rClip: One\rFile: Clip 1.dv\r");
     }
+    const QString package = footagePath("Holiday.iMovieProject");
+    QDir().mkpath(package + QStringLiteral("/Media"));
+    const QString packaged = package + QStringLiteral("/Holiday.iMovieProj");
+    QFile::copy(project, packaged);
     Prefs::sharedPrefs().setDetectsDVStartStopDuringImporting(true);
 
     struct Case {
@@ -255,6 +259,11 @@ TEST_F(ClipImportControllerTest, ChosenItemsAreClassified)
         {"one project",
          {project},
          "Will be importing clips from iMovie project located at " + project,
+         true,
+         false},
+        {"one project folder",
+         {package},
+         "Will be importing clips from iMovie project located at " + packaged,
          true,
          false},
         {"one movie", {clip}, "Will be importing clips from " + footage.path(), false, true},

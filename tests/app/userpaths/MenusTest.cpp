@@ -1,3 +1,5 @@
+#include "app/outline/RQOutline.h"
+#include "catalog/model/RQVideoSourceGroup.h"
 #include "tests/app/AssembledApplication.h"
 #include "widgets/RQURLOpener.h"
 
@@ -82,6 +84,23 @@ TEST_F(MenusTest, ADVFileHandedOverIsExplainedAsFootageToImport)
               QStringLiteral("Movie files are added to the catalog by importing them."));
     EXPECT_TRUE(alerts->alerts()[0].message.contains(QStringLiteral("\"holiday.dv\"")));
     EXPECT_EQ(alerts->alerts()[1].title, QStringLiteral("Video clip is not in current catalog."));
+}
+
+TEST_F(MenusTest, CommandItemsFollowTheOutlineSelectionWithoutAMenuOpening)
+{
+    auto tape = RQVideoTape::create();
+    catalog()->setupNewVideoSource(tape, QStringLiteral("Winter"));
+    catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
+    endPass();
+    QAction* newGroup = window->newGroupMenuItem();
+
+    window->selectItemInOutline(RQOutlineTopLevelItem::tapes());
+    endPass();
+    EXPECT_FALSE(newGroup->isEnabled()) << "the Tapes row takes no group";
+
+    window->selectItemInOutline(tape);
+    endPass();
+    EXPECT_TRUE(newGroup->isEnabled());
 }
 
 } // namespace

@@ -131,9 +131,18 @@ QString IMovieProjectFileReader::pathToMediaFolder()
 
 QString IMovieProjectFileReader::resolvedClipPath(const QString& mediaFolder, const QString& fileName)
 {
+    // A name from the file stays inside Media: no NUL (which would cut the
+    // path short), no ".." out of it, and no link inside it that leads out.
+    if (fileName.contains(QChar(0)))
+        return {};
     const QString folder = QDir::cleanPath(mediaFolder);
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + fileName);
     if (!path.startsWith(folder + QLatin1Char('/')))
+        return {};
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    if (!canonicalPath.isEmpty() &&
+        (canonicalFolder.isEmpty() || !canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'))))
         return {};
     return path;
 }

@@ -106,6 +106,9 @@ std::optional<QDateTime> dateTime(const RecordingDate& date, const RecordingTime
 SubcodePacks subcodePacks(Bytes frame, RQDVSystem system, bool skipInvalidSubcode, bool wantTimecode)
 {
     SubcodePacks found;
+    // Every sequence of the system's frame must be there.
+    if (qsizetype(frame.size()) < frameSize(system))
+        return found;
     const int sequences = sequenceCount(system);
     for (int sequence = 0; sequence < sequences; ++sequence) {
         if (skipInvalidSubcode && hasInvalidSubcode(frame, sequence))
@@ -129,6 +132,9 @@ SubcodePacks subcodePacks(Bytes frame, RQDVSystem system, bool skipInvalidSubcod
 
 bool isAnamorphic(Bytes frame)
 {
+    // The VAUX blocks 3 to 5 of the first sequence must be there.
+    if (frame.size() < std::size_t(6 * BlockSize))
+        return false;
     bool wide = false;
     for (int block = 3; block <= 5; ++block) {
         for (int index = 0; index < VAUXPacksPerBlock; ++index) {

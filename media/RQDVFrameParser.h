@@ -82,8 +82,10 @@ struct SubcodePacks {
 // The first pack of each kind over every sequence's subcode blocks; with
 // skipInvalidSubcode a sequence whose header has TF3 set is passed over. The
 // scan ends once every kind asked for is found (the timecode only if wanted).
+// A frame shorter than the system's frame size gives nothing.
 SubcodePacks subcodePacks(Bytes frame, RQDVSystem system, bool skipInvalidSubcode, bool wantTimecode = true);
-// The 16:9 flag of the last VAUX source control pack of sequence 0; NO without one.
+// The 16:9 flag of the last VAUX source control pack of sequence 0; NO without
+// one, and NO for a frame too short to hold the VAUX blocks.
 bool isAnamorphic(Bytes frame);
 
 // Capture form: every sequence is read; the frame must have the size of its

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -32,6 +35,29 @@ std::optional<RQDVSystem> rawDVSystem(QFile& file)
         return std::nullopt;
     return (header[3] & 0x80) ? RQDVSystem::PAL : RQDVSystem::NTSC;
 }
+bool isRegularFile(const char* path)
+{
+    struct stat status;
+    return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+using IoOpen = int (*)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**);
+
+IoOpen& defaultIoOpen()
+{
+    static IoOpen open = nullptr;
+    return open;
+}
+
+int openRegularFileOnly(AVFormatContext* format, AVIOContext** pb, const char* url, int flags,
+                        AVDictionary** options)
+{
+    const char* path = std::strncmp(url, "file:", 5) == 0 ? url + 5 : url;
+    if (!defaultIoOpen() || std::strstr(url, "://") || !isRegularFile(path))
+        return AVERROR(EACCES);
+    return defaultIoOpen()(format, pb, url, flags, options);
+}
+
 } // namespace
 
 struct RQMovie::TimecodeTrack {
@@ -51,12 +77,36 @@ std::shared_ptr<RQMovie> RQMovie::create(qint64 timeScale)
 
 std::shared_ptr<RQMovie> RQMovie::open(const QString& path, QString* error)
 {
-    AVFormatContext* format = nullptr;
+    return openFile(path, false, error);
+}
+
+std::shared_ptr<RQMovie> RQMovie::openReferenceMovie(const QString& path, QString* error)
+{
+    return openFile(path, true, error);
+}
+
+std::shared_ptr<RQMovie> RQMovie::openFile(const QString& path, bool followReferences, QString* error)
+{
+    // A FIFO or a device would block or never end.
+    if (!isRegularFile(QFile::encodeName(path).constData())) {
+        setError(error, QStringLiteral("%1: not a regular file").arg(path));
+        return nullptr;
+    }
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format) {
+        setError(error, QStringLiteral("%1: out of memory").arg(path));
+        return nullptr;
+    }
     AVDictionary* options = nullptr;
-    // Reference movies keep their samples in the original DV file, named by
-    // an absolute path in the movie's data reference.
-    av_dict_set(&options, "enable_drefs", "1", 0);
-    av_dict_set(&options, "use_absolute_path", "1", 0);
+    if (followReferences) {
+        // Our reference movies keep their samples in the original DV file,
+        // named by an absolute path in the movie's data reference; only a
+        // regular file is opened through it.
+        av_dict_set(&options, "enable_drefs", "1", 0);
+        av_dict_set(&options, "use_absolute_path", "1", 0);
+        defaultIoOpen() = format->io_open;
+        format->io_open = openRegularFileOnly;
+    }
     const int result = avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {

@@ -55,7 +55,12 @@ public:
     };
 
     // Opens a raw DV file or a QuickTime movie; null with a reason on failure.
+    // Only regular files open, and data references to other files are not
+    // followed: a movie from outside reads only its own bytes.
     static std::shared_ptr<RQMovie> open(const QString& path, QString* error = nullptr);
+    // A reference movie this application wrote (RQReferenceMovieWriter): its
+    // samples are read from the regular file its data reference names.
+    static std::shared_ptr<RQMovie> openReferenceMovie(const QString& path, QString* error = nullptr);
     // An empty movie with the given time scale, to append segments to.
     static std::shared_ptr<RQMovie> create(qint64 timeScale);
 
@@ -108,6 +113,7 @@ public:
     void setCurrentTime(qint64 time) { currentTime_ = time; }
 
 private:
+    static std::shared_ptr<RQMovie> openFile(const QString& path, bool followReferences, QString* error);
     struct TimecodeTrack;
 
     RQMovie() = default;

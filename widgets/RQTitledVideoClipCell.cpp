@@ -296,7 +296,8 @@ void RQTitledVideoClipCell::drawDetails(QPainter& painter, const QRectF& frame, 
 
     const QDateTime recorded = clip.dateRecorded();
     painter.drawText(line(valueX, 0), single,
-                     RQUserDisplayValues::longFormatStringForDuration(qint32(clip.durationInSeconds())));
+                     RQUserDisplayValues::longFormatStringForDuration(
+                         RQUserDisplayValues::wholeSeconds(clip.durationInSeconds())));
     painter.drawText(line(valueX, 1), single, clip.timecodeInOutNoFramesString());
     painter.drawText(line(valueX, 2), single,
                      recorded.isValid() ? RQUserDisplayValues::longDateStringForDate(recorded) : QString());

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cstring>
+#include <limits>
 
 #include <optional>
 
@@ -175,6 +176,15 @@ QString unit(const char* key)
     return QLatin1Char(' ') + platform::tr(key);
 }
 } // namespace
+
+qint32 RQUserDisplayValues::wholeSeconds(double seconds)
+{
+    if (!(seconds > 0))
+        return 0;
+    if (seconds >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    return qint32(seconds);
+}
 
 QString RQUserDisplayValues::sizeText(qint64 bytes, int decimals)
 {

@@ -20,6 +20,9 @@ public:
     static constexpr qint64 bytesPerMBDecimalNumber() { return 1048576; }
     static constexpr qint64 bytesPerGBDecimalNumber() { return 1073741824; }
 
+    // Whole seconds of a duration for the texts below: not a number or less
+    // than 0 is 0, more than a 32-bit count holds is that count's largest.
+    static qint32 wholeSeconds(double seconds);
     // "1 hour 2 minutes 5 seconds " (each piece ends with a blank, zero pieces
     // are left out); zero or negative seconds give the empty text.
     static QString longFormatStringForDuration(qint32 seconds);

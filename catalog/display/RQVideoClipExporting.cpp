@@ -1,7 +1,7 @@
 #include "catalog/display/RQVideoClipExporting.h"
 
-#include "catalog/files/RQClipFiles.h"
 #include "catalog/display/RQUserDisplayValues.h"
+#include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "platform/Localization.h"
@@ -178,7 +178,8 @@ QString RQVideoClipExporting::dateRecordedString(const RQVideoClip& clip)
 QString RQVideoClipExporting::durationString(const RQVideoClip& clip)
 {
     // Fractions of a second are dropped; durations beyond 32 bits do not occur on tape.
-    return RQUserDisplayValues::shortFormatStringForDuration(qint32(clip.durationInSeconds()));
+    return RQUserDisplayValues::shortFormatStringForDuration(
+        RQUserDisplayValues::wholeSeconds(clip.durationInSeconds()));
 }
 
 QString RQVideoClipExporting::dateImportedString(const RQVideoClip& clip)

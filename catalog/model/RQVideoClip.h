@@ -219,6 +219,7 @@ private:
     void keywordsDidChange();
     // systemZoneId: QTimeZone::systemTimeZoneId(), asked for once by the caller.
     void finishDecoding(const QByteArray& systemZoneId);
+    void dropUnsafeFileNames();
 
     std::weak_ptr<RQClipOwner> m_videoSource;
     QString m_name;

@@ -77,12 +77,13 @@ bool RQVideoClipUtilities::allClipsHaveBeenCompressed(const RQVideoClipList& cli
 
 QString RQVideoClipUtilities::totalLengthOfAllClipsString(const RQVideoClipList& clips)
 {
-    float seconds = 0;
+    double seconds = 0;
     for (const auto& clip : clips) {
         if (clip)
             seconds += clip->durationInSeconds();
     }
-    return RQUserDisplayValues::shortFormatStringWithMarkersForDuration(qint32(seconds));
+    return RQUserDisplayValues::shortFormatStringWithMarkersForDuration(
+        RQUserDisplayValues::wholeSeconds(seconds));
 }
 
 QString RQVideoClipUtilities::numberOfCompressedClipsString(const RQVideoClipList& clips)

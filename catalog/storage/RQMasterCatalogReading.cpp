@@ -20,8 +20,10 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +46,23 @@ QString asidePath(const QString& path)
             return candidate;
     }
     return {};
+}
+
+// A save cut short (the application killed while writing) leaves its
+// temporary file, "cataloged_tape.data.XXXXXX", beside the archive.
+void removeStaleSaveFiles(const QString& tapeFolder)
+{
+    static const QRegularExpression temporary(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(RQVideoSource::archiveFilenameVersion2())));
+    const QDir folder(tapeFolder);
+    const QStringList names = folder.entryList(
+        {RQVideoSource::archiveFilenameVersion2() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        if (temporary.match(name).hasMatch() && !QFile::remove(folder.filePath(name)))
+            RQLogger::appendln(
+                QStringLiteral("Could not remove the unfinished save '%1'").arg(folder.filePath(name)));
+    }
 }
 
 } // namespace
@@ -205,6 +224,7 @@ RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)
             continue;
         }
         tapes.push_back(tape);
+        removeStaleSaveFiles(entry);
         _setupVideoSource(tape);
         tape->setVideoSourcePath(entry);
         if (legacy)

@@ -1,14 +1,17 @@
 // The archive forms of RQVideoClip.
 #include "catalog/model/RQVideoClip.h"
 
+#include "catalog/legacy/RQVideoClipLegacyFields.h"
 #include "catalog/model/RQClipOwner.h"
 #include "catalog/model/RQTimecodeObject.h"
-#include "catalog/legacy/RQVideoClipLegacyFields.h"
 #include "platform/CalendarDate.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
+
+#include <cmath>
 
 namespace {
 
@@ -242,4 +245,27 @@ void RQVideoClip::finishDecoding(const QByteArray& systemZoneId)
     m_clipImage = QImage();
     m_compressedSizeInBytes = 0;
     m_secondsFromBeginningOfTape = 0;
+    dropUnsafeFileNames();
+    if (!std::isfinite(m_durationInSeconds) || m_durationInSeconds < 0)
+        m_durationInSeconds = 0;
+}
+
+// The clip's number, file-system name and preview extension name files in
+// the tape folder. From a file they are outside input: each must be one plain
+// path component, or the clip could reach files outside its folder. An unsafe
+// one is dropped (the clip then has no file of that kind).
+void RQVideoClip::dropUnsafeFileNames()
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,18}$"));
+    const auto component = [](const QString& name) {
+        return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+               !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name.size() <= 200;
+    };
+    if (!m_uniqueId.isEmpty() && !number.match(m_uniqueId).hasMatch())
+        m_uniqueId.clear();
+    if (!m_filesystemName.isEmpty() && !component(m_filesystemName))
+        m_filesystemName.clear();
+    if (!m_compressedMovieExtension.isEmpty() &&
+        (!component(m_compressedMovieExtension) || m_compressedMovieExtension.contains(QLatin1Char('.'))))
+        m_compressedMovieExtension.clear();
 }

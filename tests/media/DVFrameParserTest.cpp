@@ -238,3 +238,18 @@ TEST(DVFrameParser, DictionaryHoldsTheKeysFound)
 }
 
 } // namespace
+
+TEST(DVFrameParser, ShortBuffersAnswerNothing)
+{
+    // The frame's start only, with packs that would answer if read past it.
+    DVFixture dv;
+    dv.widescreen = true;
+    const QByteArray whole = dv.frame();
+    for (const qsizetype size : {qsizetype(0), qsizetype(300), qsizetype(12000), whole.size() - 1}) {
+        const std::vector<std::uint8_t> start(whole.begin(), whole.begin() + size);
+        const RQDVFrameParser::Bytes frame(start.data(), start.size());
+        EXPECT_FALSE(RQDVFrameParser::isAnamorphic(frame) && size < 480) << size;
+        const auto packs = RQDVFrameParser::subcodePacks(frame, RQDVSystem::PAL, false);
+        EXPECT_FALSE(packs.timecode || packs.date || packs.time) << size;
+    }
+}

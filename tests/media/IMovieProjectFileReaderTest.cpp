@@ -161,6 +161,17 @@ TEST(IMovieProjectPaths, ResolvedInsideTheMediaFolderOnly)
     for (const auto& c : cases)
         EXPECT_EQ(IMovieProjectFileReader::resolvedClipPath("/p/Media", c.name), QString(c.expected))
             << c.name;
+    // A NUL cuts nothing short, and a link inside Media does not lead out.
+    EXPECT_EQ(IMovieProjectFileReader::resolvedClipPath("/p/Media", QString("..") + QChar(0) + "x.dv"), "");
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Media"));
+    QDir().mkpath(dir.filePath("Elsewhere"));
+    QFile(dir.filePath("Elsewhere/secret.dv")).open(QIODevice::WriteOnly);
+    QFile::link(dir.filePath("Elsewhere"), dir.filePath("Media/link"));
+    EXPECT_EQ(IMovieProjectFileReader::resolvedClipPath(dir.filePath("Media"), "link/secret.dv"), "");
+    QFile(dir.filePath("Media/own.dv")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(IMovieProjectFileReader::resolvedClipPath(dir.filePath("Media"), "own.dv"),
+              dir.filePath("Media/own.dv"));
 }
 
 } // namespace

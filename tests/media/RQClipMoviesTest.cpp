@@ -84,7 +84,7 @@ TEST_F(ClipMoviesTest, ReferenceMoviesAreNamedAfterTheClipInTheirFolder)
 {
     const QString path = RQClipMovies::createRefMovieToDVClip(*clip);
     EXPECT_EQ(path, RQClipMovies::referenceMoviesFolder() + "/Beach");
-    const auto movie = RQMovie::open(path);
+    const auto movie = RQMovie::openReferenceMovie(path);
     ASSERT_TRUE(movie);
     EXPECT_EQ(bytesOf(*movie, 12), fixture.frames()[11]);
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -139,7 +141,7 @@ TEST_P(ReferenceMovie, FFmpegReadsTheSegmentsFramesAndAudio)
     }
 
     // Our own movie reader follows it too.
-    const auto reopened = RQMovie::open(refPath, &error);
+    const auto reopened = RQMovie::openReferenceMovie(refPath, &error);
     ASSERT_TRUE(reopened) << error.toStdString();
     ASSERT_EQ(reopened->sampleCount(), 5);
     const auto bytes = reopened->frameBytes(5);
@@ -174,7 +176,7 @@ TEST(ReferenceMovieWriter, RefusesWhatItCannotReferTo)
     };
     const std::vector<Refusal> refusals = {
         {"an empty movie", RQMovie::create(25), dir.filePath("empty")},
-        {"a reference movie, whose frames lie elsewhere", RQMovie::open(dir.filePath("ref")),
+        {"a reference movie, whose frames lie elsewhere", RQMovie::openReferenceMovie(dir.filePath("ref")),
          dir.filePath("ref2")},
         {"a folder in the movie's place", movie, dir.path()},
     };
@@ -192,7 +194,7 @@ TEST(ReferenceMovieWriter, RefusesWhatItCannotReferTo)
     const auto dotted = RQMovie::open(dir.filePath("My..Videos/Trip...dv"));
     ASSERT_TRUE(dotted);
     ASSERT_TRUE(RQReferenceMovieWriter::write(*dotted, dir.filePath("ref3"), &error)) << error.toStdString();
-    const auto followed = RQMovie::open(dir.filePath("ref3"), &error);
+    const auto followed = RQMovie::openReferenceMovie(dir.filePath("ref3"), &error);
     ASSERT_TRUE(followed) << error.toStdString();
     EXPECT_EQ(followed->sampleCount(), 4);
     QDir().mkpath(dir.filePath("a:b"));
@@ -200,6 +202,41 @@ TEST(ReferenceMovieWriter, RefusesWhatItCannotReferTo)
     const auto colon = RQMovie::open(dir.filePath("a:b/clip.dv"));
     ASSERT_TRUE(colon);
     EXPECT_FALSE(RQReferenceMovieWriter::write(*colon, dir.filePath("ref4"), &error));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReferenceMovieReading, OnlyOurOwnReferencesAreFollowedAndOnlyToRegularFiles)
+{
+    QTemporaryDir dir;
+    const DVFixture source = fixture(DVStandard::PAL, 4);
+    const QString dvPath = dir.filePath("clip.dv");
+    source.writeRaw(dvPath);
+    const auto movie = RQMovie::open(dvPath);
+    ASSERT_TRUE(movie);
+    const QString refPath = dir.filePath("dropped.mov");
+    QString error;
+    ASSERT_TRUE(RQReferenceMovieWriter::write(*movie, refPath, &error)) << error.toStdString();
+
+    // A movie from outside whose data reference names another file: none of
+    // that file's bytes come back as frames.
+    QFile::remove(dvPath);
+    QFile text(dvPath);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4 * 144000, 't'));
+    text.close();
+    if (const auto outside = RQMovie::open(refPath)) {
+        for (int n = 1; n <= outside->sampleCount(); ++n)
+            EXPECT_FALSE(outside->frameBytes(n)) << n;
+    }
+    // Our own reference movie to a FIFO: refused at once instead of blocking.
+    QFile::remove(dvPath);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dvPath).constData(), 0600), 0);
+    const auto blocked = RQMovie::openReferenceMovie(refPath, &error);
+    EXPECT_TRUE(!blocked || !blocked->frameBytes(1));
+    EXPECT_FALSE(RQMovie::open(dvPath)); // nor is the FIFO itself opened
 }
 
 } // namespace

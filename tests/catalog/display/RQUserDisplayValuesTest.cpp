@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QTranslator>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <memory>
 #include <vector>
@@ -235,4 +237,18 @@ TEST(RQUserDisplayValues, FormatsComeFromTheLocaleWhenNotSet)
     EXPECT_EQ(RQUserDisplayValues::dateForString("5/12/04"), local(2004, 5, 12));
     EXPECT_EQ(RQUserDisplayValues::shortDateTimeStringForDate(local(2004, 5, 12, 15, 4)),
               "05/12/04 03:04 PM");
+}
+
+TEST(RQUserDisplayValues, DurationsBeyondACountOfSecondsAreClampedForTheirTexts)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<double, qint32>> cases = {
+        {12.9, 12},          {-3, 0},           {std::nan(""), 0},
+        {inf, 2147483647},   {-inf, 0},         {2.49e20, 2147483647},
+        {2.1e9, 2100000000}, {3e9, 2147483647},
+    };
+    for (const auto& [seconds, whole] : cases)
+        EXPECT_EQ(RQUserDisplayValues::wholeSeconds(seconds), whole) << seconds;
+    EXPECT_FALSE(
+        RQUserDisplayValues::shortFormatStringForDuration(RQUserDisplayValues::wholeSeconds(inf)).isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQNSLogLogger.h"
 #include "panels/RQInfoWindowController.h"
+#include "panels/capture/CaptureController.h"
 #include "panels/feedback/ZRFeedbackController.h"
 #include "panels/preferences/RQPreferencesController.h"
 #include "panels/startup/InitialSetupController.h"
@@ -125,7 +126,7 @@ std::unique_ptr<RQClipTypeSetting> AppDelegate::makeClipTypeSetting()
 
 RQCaptureWindowState* AppDelegate::existingCaptureWindow()
 {
-    return nullptr;
+    return CaptureController::existingSharedCaptureController();
 }
 
 RQMainWindowHost& AppDelegate::mainWindowHost()
@@ -219,17 +220,19 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
         consoleLine(QStringLiteral("is importing or playing: %1").arg(busy ? u"YES" : u"NO"));
         if (busy)
             return TerminateReply::TerminateCancel;
-        if (capture->didCaptureClips()) {
-            RQAlert alert;
-            alert.title = platform::tr("There are unsaved captured clips");
-            alert.message =
-                platform::tr("If you would like to save the video clips you captured then click 'Cancel' and "
-                             "save before quitting.");
-            alert.buttons = {platform::tr("Cancel"), platform::tr("Quit Anyways")};
-            if (RQAlertService::shared().runAlert(alert) != RQAlertService::AlternateButton) {
-                capture->showWindowAndMakeKey();
-                return TerminateReply::TerminateCancel;
-            }
+    }
+    // Captured clips wait in the window until it closes; a hidden window's
+    // clips would be lost without a word, so they are asked about as well.
+    if (capture && capture->didCaptureClips()) {
+        RQAlert alert;
+        alert.title = platform::tr("There are unsaved captured clips");
+        alert.message =
+            platform::tr("If you would like to save the video clips you captured then click 'Cancel' "
+                         "and save before quitting.");
+        alert.buttons = {platform::tr("Cancel"), platform::tr("Quit Anyways")};
+        if (RQAlertService::shared().runAlert(alert) != RQAlertService::AlternateButton) {
+            capture->showWindowAndMakeKey();
+            return TerminateReply::TerminateCancel;
         }
     }
     return TerminateReply::TerminateNow;

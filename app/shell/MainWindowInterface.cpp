@@ -3,11 +3,14 @@
 #include "app/shell/MainSplitView.h"
 #include "app/shell/MainWindowController.h"
 #include "app/shell/RQOutputCommands.h"
+#include "catalog/model/RQVideoTape.h"
+#include "panels/capture/CaptureController.h"
 #include "platform/Localization.h"
 #include "widgets/RQCollapsibleSplitView.h"
 
 #include "widgets/PopUpImage.h"
 #include <QAction>
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -161,6 +164,26 @@ void addOutputCommands(QMainWindow* window, MainWindowController& owner)
                      [&owner] { RQOutputCommands::printSelection(owner); });
 }
 
+// The File menu's Capture Video command: the capture window for the tape
+// selected in the outline.
+void addCaptureCommand(QMainWindow* window, MainWindowController& owner)
+{
+    auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QAction* captureItem = file->addAction(platform::tr("Capture Video..."));
+    captureItem->setObjectName(QStringLiteral("captureVideoMenuItem"));
+    QObject::connect(captureItem, &QAction::triggered, &owner, [&owner] {
+        const platform::ObjectPtr selected = owner.singleSelectedObjectInOutline();
+        if (!selected)
+            return;
+        const auto tape = std::dynamic_pointer_cast<RQVideoTape>(selected);
+        if (!tape) {
+            qInfo().noquote() << QStringLiteral("Need to select a tape before capture video");
+            return;
+        }
+        CaptureController::captureVideo(tape, owner.mainWindow());
+    });
+}
+
 } // namespace
 
 bool buildMainWindowInterface(MainWindowController& owner)
@@ -192,6 +215,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     buildAddMenu(window, outlets);
     addMediaCommands(window, owner);
     addOutputCommands(window, owner);
+    addCaptureCommand(window, owner);
     owner.setOutlets(outlets);
     return true;
 }

@@ -214,8 +214,13 @@ TEST_F(AppDelegateTest, TerminationRules)
     const Case cases[] = {
         {"nothing running", false, false, false, false, false, -1, Reply::TerminateNow, nullptr, false},
         {"burning", true, true, true, true, true, -1, Reply::TerminateCancel, nullptr, false},
-        {"hidden capture window with clips", false, true, false, true, true, -1, Reply::TerminateNow, nullptr,
-         false},
+        // A hidden window is not asked whether it plays, but its waiting clips are asked about.
+        {"hidden capture window with clips, cancel", false, true, false, true, true, 0,
+         Reply::TerminateCancel, nullptr, true},
+        {"hidden capture window with clips, quit anyways", false, true, false, true, true, 1,
+         Reply::TerminateNow, nullptr, false},
+        {"hidden capture window without clips", false, true, false, true, false, -1, Reply::TerminateNow,
+         nullptr, false},
         {"capturing", false, true, true, true, true, -1, Reply::TerminateCancel,
          "is importing or playing: YES", false},
         {"idle, no clips", false, true, true, false, false, -1, Reply::TerminateNow,

@@ -47,15 +47,22 @@ protected:
         lastCommand = fakeCall<decltype(fake1394_last_command)>("fake1394_last_command");
         framesSent = fakeCall<decltype(fake1394_frames_sent)>("fake1394_frames_sent");
         outputPlug = fakeCall<decltype(fake1394_output_plug)>("fake1394_output_plug");
+        cameraPort = fakeCall<decltype(fake1394_set_camera_port)>("fake1394_set_camera_port");
+        interim = fakeCall<decltype(fake1394_set_interim)>("fake1394_set_interim");
         present(1);
         rejects(0);
+        interim(0);
+        cameraPort(0);
         device = std::make_shared<KQFireWireDVDevice>();
     }
     void TearDown() override
     {
         device.reset();
-        if (present)
+        if (present) {
             present(1);
+            interim(0);
+            cameraPort(0);
+        }
     }
     QByteArray sentCommand() const
     {
@@ -72,6 +79,8 @@ protected:
     decltype(fake1394_last_command)* lastCommand = nullptr;
     decltype(fake1394_frames_sent)* framesSent = nullptr;
     decltype(fake1394_output_plug)* outputPlug = nullptr;
+    decltype(fake1394_set_camera_port)* cameraPort = nullptr;
+    decltype(fake1394_set_interim)* interim = nullptr;
     std::shared_ptr<KQFireWireDVDevice> device;
 };
 
@@ -87,17 +96,23 @@ TEST_F(FireWireBus, FindsTheCameraByItsROMAndTapeSubunitAndOnlyWhilePlugged)
 
 TEST_F(FireWireBus, TransportCommandsTravelAsFCPFramesAndAreAnsweredByTheCamera)
 {
-    KQAVController1394 avc(device);
-    ASSERT_TRUE(avc.isConnected());
-    EXPECT_TRUE(avc.play());
-    EXPECT_EQ(transport(), 0xC375);
-    EXPECT_EQ(sentCommand().toHex(), "0020c375");
-    EXPECT_TRUE(avc.stop());
-    EXPECT_EQ(transport(), 0xC460);
+    for (const bool interimFirst : {false, true}) {
+        SCOPED_TRACE(interimFirst ? "INTERIM first" : "answered at once");
+        interim(interimFirst ? 1 : 0);
+        rejects(0);
+        auto camera = std::make_shared<KQFireWireDVDevice>();
+        KQAVController1394 avc(camera);
+        ASSERT_TRUE(avc.isConnected());
+        EXPECT_TRUE(avc.play());
+        EXPECT_EQ(transport(), 0xC375);
+        EXPECT_EQ(sentCommand().toHex(), "0020c375");
+        EXPECT_TRUE(avc.stop());
+        EXPECT_EQ(transport(), 0xC460);
 
-    rejects(1);
-    EXPECT_FALSE(avc.play()) << "a REJECTED answer is no success";
-    EXPECT_EQ(transport(), 0xC460);
+        rejects(1);
+        EXPECT_FALSE(avc.play()) << "a REJECTED answer is no success";
+        EXPECT_EQ(transport(), 0xC460);
+    }
 }
 
 TEST_F(FireWireBus, StatusQueriesReadTheCamerasTimecodeAndTransport)
@@ -127,22 +142,32 @@ TEST_F(FireWireBus, AShortDVReceiveHandsOverTheCamerasFramesWholeAndInOrder)
         all += frame;
     setTape(reinterpret_cast<const unsigned char*>(all.constData()), size_t(tape[0].size()), tape.size());
 
-    KQAVController1394 avc(device);
-    ASSERT_TRUE(avc.isConnected());
-    ASSERT_TRUE(device->startStream());
-    ASSERT_TRUE(avc.play());
-    std::vector<QByteArray> received;
-    EXPECT_TRUE(waitFor([&] {
-        EXPECT_TRUE(device->takeFrames(received));
-        return received.size() >= 8;
-    }));
-    EXPECT_EQ((outputPlug() >> 24) & 0x3F, 1u) << "a point-to-point connection to the camera's output plug";
-    device->stopStream();
-    EXPECT_EQ((outputPlug() >> 24) & 0x3F, 0u) << "released when the stream stops";
-    ASSERT_GE(received.size(), 8u);
-    for (size_t i = 0; i < received.size(); ++i)
-        ASSERT_EQ(received[i], tape[i % tape.size()]) << "frame " << i;
-    EXPECT_EQ(device->droppedFrames(), 0);
+    // The camera on the first port, then on the second one (the stream is
+    // taken on the port the camera was found on).
+    for (const int port : {0, 1}) {
+        SCOPED_TRACE(port);
+        cameraPort(port);
+        auto camera = std::make_shared<KQFireWireDVDevice>();
+        KQAVController1394 avc(camera);
+        ASSERT_TRUE(avc.isConnected());
+        ASSERT_TRUE(avc.stop());
+        setTape(reinterpret_cast<const unsigned char*>(all.constData()), size_t(tape[0].size()), tape.size());
+        ASSERT_TRUE(camera->startStream());
+        ASSERT_TRUE(avc.play());
+        std::vector<QByteArray> received;
+        EXPECT_TRUE(waitFor([&] {
+            EXPECT_TRUE(camera->takeFrames(received));
+            return received.size() >= 8;
+        }));
+        EXPECT_EQ((outputPlug() >> 24) & 0x3F, 1u)
+            << "a point-to-point connection to the camera's output plug";
+        camera->stopStream();
+        EXPECT_EQ((outputPlug() >> 24) & 0x3F, 0u) << "released when the stream stops";
+        ASSERT_GE(received.size(), 8u);
+        for (size_t i = 0; i < received.size(); ++i)
+            ASSERT_EQ(received[i], tape[i % tape.size()]) << "frame " << i;
+        EXPECT_EQ(camera->droppedFrames(), 0);
+    }
 }
 
 TEST_F(FireWireBus, AnUnpluggedCameraAnswersNothingAndIsFoundAgainWhenPluggedBack)

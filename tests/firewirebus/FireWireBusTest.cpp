@@ -1,5 +1,10 @@
 #include "KQ/KQAVController1394.h"
+#include "KQ/KQCaptureSound.h"
+#include "KQ/KQGrabberController.h"
 #include "KQ/firewire/KQFireWireDVDevice.h"
+#include "catalog/model/RQTimecode.h"
+#include "media/RQAudioOutput.h"
+#include "tests/KQ/CaptureHarness.h"
 #include "tests/support/dv/DVFixture.h"
 #include "tests/support/fakeraw1394/FakeRaw1394.h"
 
@@ -10,6 +15,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <functional>
 
 // The FireWire backend through the real libavc1394, librom1394 and
@@ -197,6 +203,80 @@ TEST_F(FireWireBus, AnUnpluggedCameraAnswersNothingAndIsFoundAgainWhenPluggedBac
     EXPECT_TRUE(device->bind());
     EXPECT_TRUE(avc.stop());
     EXPECT_EQ(transport(), 0xC460);
+}
+
+// Capture sound as the speakers would get it.
+class Speakers : public RQNullAudioOutput {
+public:
+    explicit Speakers(std::shared_ptr<QByteArray> heard) : m_heard(std::move(heard))
+    {
+        setAcceptsSound(true);
+    }
+    qint64 bytesFree() const override { return 1 << 20; }
+    void write(const QByteArray& bytes) override { m_heard->append(bytes); }
+
+private:
+    std::shared_ptr<QByteArray> m_heard;
+};
+
+TEST_F(FireWireBus, RecordingFromTheCameraWritesItsFramesUnchangedAndPlaysItsSound)
+{
+    rqtest::DVFixture dv;
+    dv.recordings = {rqtest::DVRecording{6, QDateTime(QDate(2004, 7, 1), QTime(12, 0)),
+                                         rqtest::DVTimecodeValue{0, 10, 0, 0}}};
+    std::vector<QByteArray> tape = dv.frames();
+    rqtest::DVFixture::addSound(tape, 48000, [](qint64 n, int) {
+        return std::int16_t(std::lround(6000 * std::sin(2 * M_PI * 1000 * double(n) / 48000)));
+    });
+    QByteArray all;
+    for (const QByteArray& frame : tape)
+        all += frame;
+    setTape(reinterpret_cast<const unsigned char*>(all.constData()), size_t(tape[0].size()), tape.size());
+    auto heard = std::make_shared<QByteArray>();
+    KQCaptureSound::setOutputFactory([heard] { return std::make_unique<Speakers>(heard); });
+    struct Restore {
+        ~Restore() { KQCaptureSound::setOutputFactory(nullptr); }
+    } restore;
+
+    kqtest::RecordingDisplay display;
+    kqtest::RecordingDelegate delegate;
+    KQGrabberController controller(device);
+    controller.setUsesTimers(false);
+    controller.setGrabberView(&display);
+    controller.setDelegate(&delegate);
+    ASSERT_TRUE(controller.isConnected());
+    controller.record();
+    // The window's ticks, by hand: the controller every 50 ms, the grabber's idle call every 10 ms.
+    QElapsedTimer clock;
+    clock.start();
+    for (int tick = 0; clock.elapsed() < 1000; ++tick) {
+        display.dirty = false;
+        if (tick % 5 == 0)
+            controller.maintain();
+        if (KQSequenceGrabber* grabber = controller.grabber())
+            grabber->captureIdle();
+        QThread::msleep(10);
+    }
+    controller.stopRecording();
+    controller.stop();
+
+    ASSERT_EQ(delegate.files.size(), 1u);
+    const QByteArray file = kqtest::readFile(delegate.files[0].path);
+    const qsizetype size = tape[0].size();
+    ASSERT_EQ(file.size() % size, 0);
+    ASSERT_GE(file.size() / size, 10) << "frames of about a second at the fake's pace";
+    const QByteArray firstFrame = file.left(size);
+    const auto first = std::find(tape.begin(), tape.end(), firstFrame);
+    ASSERT_NE(first, tape.end());
+    const size_t offset = size_t(first - tape.begin());
+    for (qsizetype k = 0; k < file.size() / size; ++k)
+        ASSERT_EQ(file.mid(k * size, size), tape[(offset + size_t(k)) % tape.size()]) << "frame " << k;
+    EXPECT_EQ(delegate.files[0].info.value("timecode_in").value<RQTimecode>(),
+              RQTimecode(0, 10, 0, int(offset)));
+
+    ASSERT_GE(heard->size(), 10 * 1920 * 4);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(heard->constData());
+    EXPECT_EQ(*std::max_element(samples, samples + heard->size() / 2), 12000) << "played at 2.0";
 }
 
 } // namespace

@@ -134,7 +134,7 @@ public:
     RQCommandRules::Selection commandSelection() const;
     void validateCommands();
     // The item runs the command of that action name and follows its rule.
-    void registerCommand(const QString& action, QAction* item);
+    void registerCommand(const QString& action, QAction* item) override;
     // Zooming stretches the window vertically only: to the screen's available
     // height, keeping its horizontal position and width; zooming again
     // restores the frame it had.

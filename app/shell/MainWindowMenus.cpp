@@ -140,6 +140,8 @@ void addWindowCommandMenus(QMainWindow* window, MainWindowController& owner)
     addEditItems(window, owner);
     addViewItems(window, owner);
     addClipItems(window, owner);
+    if (auto* zoom = window->menuBar()->findChild<QAction*>(QStringLiteral("zoomMenuItem")))
+        owner.registerCommand(QStringLiteral("performZoom:"), zoom);
 }
 
 // --- Context menus

@@ -17,7 +17,6 @@
 #include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
 #include "platform/Localization.h"
-#include "widgets/RQCollapsibleSplitView.h"
 
 #include <QAction>
 #include <QDebug>
@@ -214,27 +213,6 @@ void MainWindowController::gotoSearchField()
 {
     if (m_toolbar && m_toolbar->isShowingItem(RQMainToolbar::SearchItem))
         m_toolbar->searchField()->selectText();
-}
-
-void MainWindowController::changedClipDisplayMode(int tag)
-{
-    if (tag != 0 && tag != 1)
-        return;
-    const QString mode = tag == 0 ? PrefsValue::IconDisplayMode : PrefsValue::DetailDisplayMode;
-    const bool showingMovie = m_currentClipViewController == m_movieViewerClipViewController.get() &&
-                              m_currentClipViewController != nullptr;
-    if (Prefs::sharedPrefs().clipDisplayMode() == mode && !showingMovie)
-        return;
-    Prefs::sharedPrefs().setClipDisplayMode(mode);
-    chooseAndSetupCurrentClipViewController();
-    updateClipViewWithNewClipContainer();
-}
-
-void MainWindowController::toggleKeywords()
-{
-    // The keyword pane is the split view's second subview.
-    if (auto* split = qobject_cast<RQCollapsibleSplitView*>(m_tapeKeywordSplitView.data()))
-        split->toggleSubviewCollapsed(1);
 }
 
 void MainWindowController::customizeToolbar()

@@ -2,7 +2,6 @@
 
 #include "app/shell/MainWindowController.h"
 #include "app/shell/RQClipDisplayModeToolbarItem.h"
-#include "app/shell/RQOutputCommands.h"
 #include "app/shell/RQSearchScope.h"
 #include "app/shell/RQToolbarClipViewMatrix.h"
 #include "app/shell/WBSearchTextField.h"
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -260,13 +258,6 @@ void RQMainToolbar::arrange(const QStringList& identifiers)
     }
 }
 
-void RQMainToolbar::triggerMenuItem(const QString& name)
-{
-    QMainWindow* window = m_owner.mainWindow();
-    if (QAction* item = window ? window->menuBar()->findChild<QAction*>(name) : nullptr)
-        item->trigger();
-}
-
 bool RQMainToolbar::isShowingItem(const QString& identifier) const
 {
     return m_toolBar && m_toolBar->isVisible() && m_identifiers.contains(identifier);
@@ -274,22 +265,10 @@ bool RQMainToolbar::isShowingItem(const QString& identifier) const
 
 void RQMainToolbar::runCommand(const QString& action)
 {
-    if (action == QLatin1String("importClips:"))
-        m_owner.importClips();
-    else if (action == QLatin1String("archiveClipsInVideoSource:"))
-        m_owner.compressClips();
-    else if (action == QLatin1String("toggleInspector:"))
-        m_owner.toggleInspector();
-    else if (action == QLatin1String("export:"))
-        RQOutputCommands::exportSelection(m_owner);
-    else if (action == QLatin1String("burnDisc:"))
-        RQOutputCommands::burnDisc(m_owner);
-    else if (action == QLatin1String("showPrintWindow:"))
-        RQOutputCommands::printSelection(m_owner);
+    if (action == QLatin1String("runToolbarCustomizationPalette:"))
+        m_owner.customizeToolbar();
     else if (action == QLatin1String("toggleKeywords:"))
         m_owner.toggleKeywords();
-    else if (action == QLatin1String("runToolbarCustomizationPalette:"))
-        m_owner.customizeToolbar();
-    else if (action == QLatin1String("captureVideo:"))
-        triggerMenuItem(QStringLiteral("captureVideoMenuItem"));
+    else
+        m_owner.performCommand(action);
 }

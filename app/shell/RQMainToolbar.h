@@ -88,8 +88,6 @@ private:
     void makeSearchMenu();
     void arrange(const QStringList& identifiers);
     void runCommand(const QString& action);
-    // The command of the menu bar's item of that object name, run as the menu runs it.
-    void triggerMenuItem(const QString& name);
 
     MainWindowController& m_owner;
     QPointer<QToolBar> m_toolBar;

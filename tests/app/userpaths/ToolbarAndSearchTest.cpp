@@ -258,12 +258,15 @@ TEST_F(ToolbarAndSearchTest, AnAllTapesSearchSelectsTheMatchingTapesAloneOrSaysN
 
 TEST_F(ToolbarAndSearchTest, ASelectionSearchOnATapeGroupSelectsItsMatchingTapesOnly)
 {
-    const auto family = catalog()->createNewVideoSourceGroup();
-    const auto inGroup = makeTape(QStringLiteral("Summer"), {QStringLiteral("Beach day")}, family);
-    makeTape(QStringLiteral("Spare"), {QStringLiteral("Garden")}, family);
-    makeTape(QStringLiteral("Winter"), {QStringLiteral("Beach walk")});
-    window->selectItemInOutline(family);
+    const auto inGroup = makeTape(QStringLiteral("Summer"), {QStringLiteral("Beach day")});
+    makeTape(QStringLiteral("Spare"), {QStringLiteral("Garden")});
+    makeTape(QStringLiteral("Winter"), {QStringLiteral("Beach walk")},
+             catalog()->createNewVideoSourceGroup());
+    // The user opens "Tapes" and clicks the tape group.
+    window->outline()->expandItem(RQOutlineTopLevelItem::tapes());
+    window->selectItemInOutline(catalog()->ungroupedVideoSourceGroup());
     endPass();
+    ASSERT_EQ(window->singleSelectedObjectInOutline(), catalog()->ungroupedVideoSourceGroup());
     typeInSearchField(QStringLiteral("beach"));
     fireSearch();
     EXPECT_EQ(window->selectedVideoClipContainers(), RQVideoClipContainerList{inGroup});

@@ -54,7 +54,8 @@ QString setAsidePath(const QString& preview)
 {
     const QFileInfo info(preview);
     for (int n = 1; n < 1000; ++n) {
-        const QString path = info.dir().filePath(QStringLiteral(".%1.split-%2").arg(info.fileName()).arg(n));
+        const QString path =
+            info.dir().filePath(QStringLiteral(".%1.split-%2").arg(info.fileName(), QString::number(n)));
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return path;
     }

@@ -52,7 +52,7 @@ RQCompressionSettingPtr RQCompressionSettingFolder::createNewCompressionSettingW
     for (int number = 1;
          QFileInfo::exists(folder.filePath(name + QLatin1Char('.') + RQCompressionSetting::kFileExtension));
          ++number)
-        name = QStringLiteral("%1 %2").arg(baseName).arg(number);
+        name = QStringLiteral("%1 %2").arg(baseName, QString::number(number));
 
     auto setting = RQCompressionSetting::newNonSystemSettingWithPath(
         folder.filePath(name + QLatin1Char('.') + RQCompressionSetting::kFileExtension), type);

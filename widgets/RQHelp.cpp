@@ -1,6 +1,7 @@
 #include "widgets/RQHelp.h"
 
 #include "platform/Assert.h"
+#include "platform/Localization.h"
 #include "widgets/RQHelpWindow.h"
 
 #include <QAbstractButton>
@@ -120,7 +121,7 @@ void RQHelp::setupPrePantherHelpButton(QAbstractButton* button)
     if (!button)
         return;
     button->setText(QStringLiteral("?"));
-    button->setToolTip(QObject::tr("Help"));
+    button->setToolTip(platform::tr("Help"));
 }
 
 RQHelpWindow* RQHelp::existingHelpWindow()

@@ -78,7 +78,7 @@ QString RQClipFileNames::nextAvailableFilesystemName(const QString& folder, cons
     if (isFree(base))
         return base;
     for (int n = 1; n <= kMaxFilesystemNameNumber; ++n) {
-        const QString candidate = QStringLiteral("%1 %2").arg(base).arg(n);
+        const QString candidate = QStringLiteral("%1 %2").arg(base, QString::number(n));
         if (isFree(candidate))
             return candidate;
     }

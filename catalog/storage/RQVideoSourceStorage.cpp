@@ -62,7 +62,7 @@ QString RQVideoSource::nextAvailableFilesystemNameAtPath(const QString& parent) 
     if (isFree(base))
         return base;
     for (int n = 1; n <= kMaxFolderNumber; ++n) {
-        const QString candidate = QStringLiteral("%1 %2").arg(base).arg(n);
+        const QString candidate = QStringLiteral("%1 %2").arg(base, QString::number(n));
         if (isFree(candidate))
             return candidate;
     }

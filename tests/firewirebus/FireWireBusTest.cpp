@@ -3,8 +3,8 @@
 #include "KQ/KQGrabberController.h"
 #include "KQ/firewire/KQFireWireDVDevice.h"
 #include "catalog/model/RQTimecode.h"
-#include "media/RQAudioOutput.h"
 #include "tests/KQ/CaptureHarness.h"
+#include "tests/support/HeardSoundOutput.h"
 #include "tests/support/dv/DVFixture.h"
 #include "tests/support/fakeraw1394/FakeRaw1394.h"
 
@@ -205,20 +205,6 @@ TEST_F(FireWireBus, AnUnpluggedCameraAnswersNothingAndIsFoundAgainWhenPluggedBac
     EXPECT_EQ(transport(), 0xC460);
 }
 
-// Capture sound as the speakers would get it.
-class Speakers : public RQNullAudioOutput {
-public:
-    explicit Speakers(std::shared_ptr<QByteArray> heard) : m_heard(std::move(heard))
-    {
-        setAcceptsSound(true);
-    }
-    qint64 bytesFree() const override { return 1 << 20; }
-    void write(const QByteArray& bytes) override { m_heard->append(bytes); }
-
-private:
-    std::shared_ptr<QByteArray> m_heard;
-};
-
 TEST_F(FireWireBus, RecordingFromTheCameraWritesItsFramesUnchangedAndPlaysItsSound)
 {
     rqtest::DVFixture dv;
@@ -233,7 +219,7 @@ TEST_F(FireWireBus, RecordingFromTheCameraWritesItsFramesUnchangedAndPlaysItsSou
         all += frame;
     setTape(reinterpret_cast<const unsigned char*>(all.constData()), size_t(tape[0].size()), tape.size());
     auto heard = std::make_shared<QByteArray>();
-    KQCaptureSound::setOutputFactory([heard] { return std::make_unique<Speakers>(heard); });
+    KQCaptureSound::setOutputFactory([heard] { return std::make_unique<rqtest::HeardSoundOutput>(heard); });
     struct Restore {
         ~Restore() { KQCaptureSound::setOutputFactory(nullptr); }
     } restore;

@@ -3,12 +3,12 @@
 #include "KQ/KQVirtualDVDevice.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
-#include "media/RQAudioOutput.h"
 #include "panels/capture/AbstractCaptureController.h"
 #include "panels/capture/CaptureController.h"
 #include "panels/capture/KQGrabberView.h"
 #include "panels/capture/RQCapturedClipsTableView.h"
 #include "tests/app/AssembledApplication.h"
+#include "tests/support/HeardSoundOutput.h"
 #include "tests/support/dv/DVFixture.h"
 
 #include <QAction>
@@ -63,20 +63,6 @@ protected:
     std::shared_ptr<KQVirtualDVDevice> camera;
 };
 
-// Capture sound as the speakers would get it.
-class SoundSink : public RQNullAudioOutput {
-public:
-    explicit SoundSink(std::shared_ptr<QByteArray> heard) : m_heard(std::move(heard))
-    {
-        setAcceptsSound(true);
-    }
-    qint64 bytesFree() const override { return 1 << 20; }
-    void write(const QByteArray& bytes) override { m_heard->append(bytes); }
-
-private:
-    std::shared_ptr<QByteArray> m_heard;
-};
-
 TEST_F(CaptureCommandTest, CaptureVideoOnTheSelectedTapeRecordsIntoItAndQuittingAsksFirst)
 {
     auto tape = RQVideoTape::create();
@@ -124,7 +110,7 @@ TEST_F(CaptureCommandTest, PlayingTheCameraPlaysItsSoundUntilTheMuteSwitchIsOn)
     });
     camera = std::make_shared<KQVirtualDVDevice>(frames);
     auto heard = std::make_shared<QByteArray>();
-    KQCaptureSound::setOutputFactory([heard] { return std::make_unique<SoundSink>(heard); });
+    KQCaptureSound::setOutputFactory([heard] { return std::make_unique<rqtest::HeardSoundOutput>(heard); });
     struct Restore {
         ~Restore() { KQCaptureSound::setOutputFactory(nullptr); }
     } restore;

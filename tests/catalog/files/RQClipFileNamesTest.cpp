@@ -47,6 +47,15 @@ TEST(RQClipFileNames, AnyFileOfACandidateNameTakesIt)
     EXPECT_EQ(next(), "");
 }
 
+TEST(RQClipFileNames, NumberedNameKeepsPercentSignsOfTheClipName)
+{
+    QTemporaryDir dir;
+    for (const QString name : {QStringLiteral("Party %1"), QStringLiteral("Take %2")}) {
+        writeFile(dir.filePath(name + ".mov"));
+        EXPECT_EQ(RQClipFileNames::nextAvailableFilesystemName(dir.path(), name, "mov", {}, {}), name + " 1");
+    }
+}
+
 TEST_F(ClipFilesTest, ClipsOfOneNameGetNumberedNamesBeforeAnyFileExists)
 {
     const auto a = addClip("Beach");

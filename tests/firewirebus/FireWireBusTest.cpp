@@ -232,10 +232,11 @@ TEST_F(FireWireBus, RecordingFromTheCameraWritesItsFramesUnchangedAndPlaysItsSou
     controller.setDelegate(&delegate);
     ASSERT_TRUE(controller.isConnected());
     controller.record();
-    // The window's ticks, by hand: the controller every 50 ms, the grabber's idle call every 10 ms.
+    // The window's ticks, by hand: the controller every 50 ms, the grabber's idle call every 10 ms,
+    // until twenty frames' sound was played (on a loaded machine that can take more than a second).
     QElapsedTimer clock;
     clock.start();
-    for (int tick = 0; clock.elapsed() < 1000; ++tick) {
+    for (int tick = 0; heard->size() < 20 * 1920 * 4 && clock.elapsed() < 20000; ++tick) {
         display.dirty = false;
         if (tick % 5 == 0)
             controller.maintain();
@@ -250,7 +251,7 @@ TEST_F(FireWireBus, RecordingFromTheCameraWritesItsFramesUnchangedAndPlaysItsSou
     const QByteArray file = kqtest::readFile(delegate.files[0].path);
     const qsizetype size = tape[0].size();
     ASSERT_EQ(file.size() % size, 0);
-    ASSERT_GE(file.size() / size, 10) << "frames of about a second at the fake's pace";
+    ASSERT_GE(file.size() / size, 10) << "every frame whose sound was played";
     const QByteArray firstFrame = file.left(size);
     const auto first = std::find(tape.begin(), tape.end(), firstFrame);
     ASSERT_NE(first, tape.end());

@@ -169,7 +169,8 @@ QString RQClipSplitter::newClipName(const QString& name)
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
         return QStringLiteral("%1/1").arg(name);
-    return QStringLiteral("%1/%2").arg(name.left(slash)).arg(leadingIntegerValue(name.mid(slash + 1)) + 1);
+    return QStringLiteral("%1/%2").arg(name.left(slash),
+                                       QString::number(leadingIntegerValue(name.mid(slash + 1)) + 1));
 }
 
 qint64 RQClipSplitter::convertTime(qint64 time, qint64 fromTimeScale, qint64 toTimeScale)

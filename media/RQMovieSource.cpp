@@ -48,8 +48,8 @@ std::optional<RQMovie::FrameBytes> RQMovieSource::readMapped(const RQMovie::Samp
 {
     // Index positions come from the file: check them against the map.
     if (sample.position < 0 || sample.size < 0 || sample.position > mapSize - sample.size) {
-        setError(error,
-                 QStringLiteral("%1: sample at %2 lies outside the file").arg(path).arg(sample.position));
+        setError(error, QStringLiteral("%1: sample at %2 lies outside the file")
+                            .arg(path, QString::number(sample.position)));
         return std::nullopt;
     }
     const std::span<const std::uint8_t> bytes(map + sample.position, size_t(sample.size));
@@ -140,7 +140,8 @@ std::optional<RQMovie::FrameBytes> RQMovieSource::readPacket(const RQMovie::Samp
         return RQMovie::FrameBytes(std::move(owned), bytes);
     }
     av_packet_unref(packet_);
-    setError(error, QStringLiteral("%1: the sample at %2 is missing").arg(path).arg(sample.sourceTime));
+    setError(error,
+             QStringLiteral("%1: the sample at %2 is missing").arg(path, QString::number(sample.sourceTime)));
     return std::nullopt;
 }
 

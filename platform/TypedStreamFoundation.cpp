@@ -106,8 +106,8 @@ void decodeDate(TypedStreamReader& reader, TypedStreamObject& object, const QTim
         return;
     const QDateTime date = TypedStreamFoundation::dateFromReferenceSeconds(seconds, zone);
     if (!date.isValid()) {
-        reader.setError(
-            QStringLiteral("%1 %2 seconds from 2001 is out of range").arg(object.className()).arg(seconds));
+        reader.setError(QStringLiteral("%1 %2 seconds from 2001 is out of range")
+                            .arg(object.className(), QString::number(seconds)));
         return;
     }
     object.setValue(date);

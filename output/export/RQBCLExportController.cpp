@@ -22,7 +22,7 @@ QString uniqueName(const QString& name, QSet<QString>& used, QHash<QString, int>
     int counter = nextCounter.value(name, 2);
     if (used.contains(text)) {
         do
-            text = QStringLiteral("%1(%2)").arg(name).arg(counter++);
+            text = QStringLiteral("%1(%2)").arg(name, QString::number(counter++));
         while (used.contains(text));
         nextCounter.insert(name, counter);
     }

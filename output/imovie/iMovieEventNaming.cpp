@@ -36,7 +36,7 @@ QString iMovieRunNames::uniqueName(const QString& folder, const QString& name)
     QSet<QString>& used = m_used[folder];
     QString text = name;
     for (int counter = 2; used.contains(text); ++counter)
-        text = QStringLiteral("%1 (%2)").arg(name).arg(counter);
+        text = QStringLiteral("%1 (%2)").arg(name, QString::number(counter));
     used.insert(text);
     return text;
 }

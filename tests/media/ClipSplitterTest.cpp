@@ -105,9 +105,9 @@ protected:
 TEST(ClipSplitRules, NamesOfNewClips)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Beach", "Beach/1"}, {"Beach/1", "Beach/2"}, {"Beach/x", "Beach/1"},
-        {"a/b/9", "a/b/10"},  {"Beach/", "Beach/1"},  {"Beach/ 2nd", "Beach/3"},
-        {"", "/1"},
+        {"Beach", "Beach/1"}, {"Beach/1", "Beach/2"},       {"Beach/x", "Beach/1"},
+        {"a/b/9", "a/b/10"},  {"Beach/", "Beach/1"},        {"Beach/ 2nd", "Beach/3"},
+        {"", "/1"},           {"50%2 off/1", "50%2 off/2"}, {"Party %1", "Party %1/1"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(RQClipSplitter::newClipName(name), expected) << name;

@@ -29,7 +29,7 @@ TEST_F(BCLExportTest, RepeatedNamesGetCountersAndFieldsStayAsGiven)
 {
     const auto tape = rqtest::memoryTape("Reel 1");
     RQVideoClipList clips;
-    for (const char* name : {"Beach", "Beach", "Beach(2)", "", ""}) {
+    for (const char* name : {"Beach", "Beach", "Beach(2)", "", "", "50%1", "50%1"}) {
         clips.push_back(rqtest::addClip(tape, "x"));
         clips.back()->setName(name);
     }
@@ -51,13 +51,13 @@ TEST_F(BCLExportTest, RepeatedNamesGetCountersAndFieldsStayAsGiven)
     EXPECT_FALSE(data.contains('\n' + QByteArray("Beach"))); // lines end in CR only
     EXPECT_TRUE(data.contains("\t\"cr\rhere\"\t"));
     const QList<QStringList> lines = splitList(data.replace("\"cr\rhere\"", "\"cr-here\""));
-    ASSERT_EQ(lines.size(), 6);
+    ASSERT_EQ(lines.size(), 8);
     const QStringList titles = lines[0];
     EXPECT_EQ(titles, (QStringList{"Name", "Description", "Media Start", "Media End", "Reel", "Anamorphic"}));
     QStringList names;
     for (int i = 1; i < lines.size(); ++i)
         names << lines[i][0];
-    EXPECT_EQ(names, (QStringList{"Beach", "Beach(2)", "Beach(2)(2)", "", "(2)"}));
+    EXPECT_EQ(names, (QStringList{"Beach", "Beach(2)", "Beach(2)(2)", "", "(2)", "50%1", "50%1(2)"}));
     EXPECT_EQ(lines[1][1], "line\nfeed");
     EXPECT_EQ(lines[2][1], "with \"quote\"");
     EXPECT_EQ(lines[3][1] + '\t' + lines[3][2], "\"tab\there\""); // quoted, split by naive readers

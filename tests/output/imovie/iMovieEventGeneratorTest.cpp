@@ -57,6 +57,8 @@ TEST(iMovieEventNamingTest, FolderAndMovieNames)
     EXPECT_EQ(names.uniqueName("/a", "clip"), "clip (2)");
     EXPECT_EQ(names.uniqueName("/b", "clip"), "clip");
     EXPECT_EQ(names.uniqueName("/a", "clip"), "clip (3)");
+    EXPECT_EQ(names.uniqueName("/a", "50%1"), "50%1");
+    EXPECT_EQ(names.uniqueName("/a", "50%1"), "50%1 (2)");
 }
 
 TEST_F(iMovieEventGeneratorTest, EligibilityNeedsDatesAndOriginals)

@@ -41,6 +41,12 @@ protected:
         // Not a first launch: the set-up window would take the keyboard.
         prefs.setHasDisplayedIntialSetupWindow(true);
         alerts = RQRecordingAlertService::install();
+        launch();
+    }
+    // Launches the assembled application over the catalog set up above, as
+    // the entry function does.
+    void launch()
+    {
         assembly = std::make_unique<RQApplicationAssembly>();
         assembly->finishLaunching();
         window = assembly->mainWindowController();

@@ -86,12 +86,7 @@ protected:
         endPass();
         assembly.reset();
         endPass();
-        assembly = std::make_unique<RQApplicationAssembly>();
-        assembly->finishLaunching();
-        window = assembly->mainWindowController();
-        ASSERT_NE(window, nullptr);
-        window->mainWindow()->activateWindow();
-        endPass();
+        launch();
         installManualDebounce();
     }
 

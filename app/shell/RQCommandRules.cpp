@@ -51,6 +51,12 @@ const QHash<QString, Rule>& rules()
         {QStringLiteral("openCompressedMovieViewerForClips:"),
          [](const Selection& s) { return s.allClipsAreCompressed; }},
         {QStringLiteral("editSmartGroup:"), [](const Selection& s) { return s.smartGroupSelected; }},
+        {QStringLiteral("editNameInOutlineView:"),
+         [](const Selection& s) {
+             if (s.tapeGroupSelected)
+                 return !s.tapeGroupIsOnRemovableMedia;
+             return s.selectedContainers == 1 && s.singleContainerIsEditable;
+         }},
         {QStringLiteral("sortGroupsByClipDate:"),
          [](const Selection& s) { return s.singleItemSortsGroupsByClipDate; }},
     };

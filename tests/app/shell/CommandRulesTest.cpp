@@ -63,6 +63,14 @@ TEST(CommandRulesTest, EveryRowOfTheTable)
         {"editSmartGroup:", [](Selection& s) { s.smartGroupSelected = true; }, true},
         {"sortGroupsByClipDate:", none, false},
         {"sortGroupsByClipDate:", [](Selection& s) { s.singleItemSortsGroupsByClipDate = true; }, true},
+        // Edit Name: a tape group not on removable media (Ungrouped too), else one editable container.
+        {"editNameInOutlineView:", [](Selection& s) { s.tapeGroupSelected = s.tapeGroupIsUngrouped = true; },
+         true},
+        {"editNameInOutlineView:",
+         [](Selection& s) { s.tapeGroupSelected = s.tapeGroupIsOnRemovableMedia = true; }, false},
+        {"editNameInOutlineView:", [](Selection& s) { s.selectedContainers = 1; }, false},
+        {"editNameInOutlineView:",
+         [](Selection& s) { s.selectedContainers = 1, s.singleContainerIsEditable = true; }, true},
         // Not in the table: always.
         {"newTape:", none, true},
         {"printClips:", none, true},

@@ -51,12 +51,6 @@ const QHash<QString, Rule>& rules()
         {QStringLiteral("openCompressedMovieViewerForClips:"),
          [](const Selection& s) { return s.allClipsAreCompressed; }},
         {QStringLiteral("editSmartGroup:"), [](const Selection& s) { return s.smartGroupSelected; }},
-        {QStringLiteral("editNameInOutlineView:"),
-         [](const Selection& s) {
-             if (s.tapeGroupSelected)
-                 return !s.tapeGroupIsOnRemovableMedia;
-             return s.selectedContainers == 1 && s.singleContainerIsEditable;
-         }},
         {QStringLiteral("sortGroupsByClipDate:"),
          [](const Selection& s) { return s.singleItemSortsGroupsByClipDate; }},
     };
@@ -69,4 +63,16 @@ bool RQCommandRules::validateAction(const QString& action, const Selection& sele
 {
     const auto rule = rules().constFind(action);
     return rule == rules().constEnd() || (*rule)(selection);
+}
+
+bool RQCommandRules::validateMenuItem(const QString& action, const Selection& selection)
+{
+    if (action == QLatin1String("changedClipDisplayMode:") || action == QLatin1String("toggleKeywords:"))
+        return true;
+    if (action == QLatin1String("splitAtFront:"))
+        return selection.clipAreaCanSplitAtFront;
+    if (action == QLatin1String("editNameInOutlineView:"))
+        return (selection.tapeGroupSelected && selection.tapeGroupIsEditable) ||
+               (selection.selectedContainers == 1 && selection.singleContainerIsEditable);
+    return validateAction(action, selection);
 }

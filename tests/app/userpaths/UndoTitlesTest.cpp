@@ -224,7 +224,7 @@ TEST_F(UndoTitles, EveryUserActionIsOneStepTitledByTheAction)
         EXPECT_EQ(undo->undoMenuItemTitle(), QStringLiteral("Undo ") + title);
         pressKeys(QKeySequence::Undo);
         EXPECT_EQ(undo->redoMenuItemTitle(), QStringLiteral("Redo ") + title);
-        pressKeys(QKeySequence::Redo);
+        pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         EXPECT_EQ(undo->undoMenuItemTitle(), QStringLiteral("Undo ") + title);
     }
 }

@@ -171,11 +171,6 @@ void MainWindowController::compressClips()
     sheet->displayArchiveWindow();
 }
 
-std::shared_ptr<RQClipSearchMatching> MainWindowController::currentSearchCriteria() const
-{
-    return nullptr;
-}
-
 void MainWindowController::toggleInspector()
 {
     RQInspectorController::sharedController().toggleInspectorWindowVisibility();

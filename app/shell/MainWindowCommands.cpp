@@ -19,6 +19,7 @@
 #include "panels/RQDateChangeController.h"
 #include "panels/RQNewGroupController.h"
 #include "panels/RQNewTapeController.h"
+#include "panels/capture/CaptureController.h"
 #include "panels/editors/RQSmartGroupEditController.h"
 #include "panels/inspector/RQInspectorController.h"
 #include "platform/Localization.h"
@@ -69,6 +70,8 @@ RQCommandRules::Selection MainWindowController::commandSelection() const
         s.canRedo = m_undoManager->canRedo();
     }
     s.clipAreaCanSplitAtFront = clipAreaCanSplitAtFront();
+    if (const CaptureController* capture = CaptureController::existingSharedCaptureController())
+        s.captureWindowVisible = capture->isWindowVisible();
     return s;
 }
 

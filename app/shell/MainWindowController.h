@@ -335,6 +335,8 @@ private:
     void updateUndoMenuItems();
     // --- Window and clip-area commands
     void registerContextMenus();
+    // Follows the capture window's showing and hiding with the commands' enabling.
+    void watchCaptureWindow();
     int keywordPaneIndex() const;
 
     // Notice reactions.

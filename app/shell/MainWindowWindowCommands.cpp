@@ -285,6 +285,9 @@ bool MainWindowController::performCommand(const QString& action)
          &MainWindowController::revealCompressedClipInFinder},
         {QStringLiteral("splitAtFront:"), &MainWindowController::splitAtFront},
         {QStringLiteral("_debugDumpSelectedClipInfo:"), &MainWindowController::debugDumpSelectedClipInfo},
+        // The clip menu's catalog commands.
+        {QStringLiteral("deleteCompressedClips:"), &MainWindowController::deleteCompressedClips},
+        {QStringLiteral("deleteDVClips:"), &MainWindowController::deleteDVClips},
     };
     const auto command = commands.constFind(action);
     if (command != commands.constEnd()) {

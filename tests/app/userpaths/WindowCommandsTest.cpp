@@ -172,6 +172,17 @@ TEST_F(WindowCommandsTest, TheClipAreasContextMenuActsOnTheClipUnderThePointer)
     EXPECT_EQ(window->selectedVideoClips(), RQVideoClipList{tape->displayClips()[1]});
 }
 
+TEST_F(WindowCommandsTest, TheClipMenusDeleteCommandsReachTheCatalogCommandsAndAskFirst)
+{
+    selectClip(0);
+    EXPECT_TRUE(window->performCommand(QStringLiteral("deleteDVClips:")));
+    EXPECT_TRUE(window->performCommand(QStringLiteral("deleteCompressedClips:")));
+    ASSERT_EQ(alerts->alerts().size(), 2u) << "each asks before deleting";
+    EXPECT_EQ(alerts->alerts()[1].title,
+              QStringLiteral("Are you sure you want to delete the compressed clips?"));
+    EXPECT_TRUE(QFileInfo::exists(tape->displayClips()[0]->pathToOriginalClip())) << "nothing confirmed";
+}
+
 TEST_F(WindowCommandsTest, AContextMenuCommandThatMayNotRunDoesNothing)
 {
     std::vector<RQVideoClipPtr> revealed;

@@ -431,4 +431,20 @@ TEST_F(CatalogCommandsOnFootage, ADeletedClipsFilesWaitForQuitAndUndoTakesThemBa
     EXPECT_TRUE(RQClipFiles::doesOriginalClipStillExist(*clip)) << "an imported clip's DV file stays";
 }
 
+TEST_F(CatalogCommandsOnFootage, ATapesCapturedDVFilesGoOnlyAfterDelete)
+{
+    select({trip});
+    alerts->answerNext(RQAlertService::AlternateButton);
+    ASSERT_TRUE(choose("deleteOriginalCapturedClipsMenuItem"));
+    EXPECT_TRUE(lastAlertTitle().startsWith(QStringLiteral(
+        "Are you sure you want to delete the original DV captured clips for this video tape?")));
+    for (const auto& clip : trip->allClips())
+        EXPECT_TRUE(RQClipFiles::doesOriginalClipStillExist(*clip)) << "Cancel keeps them";
+
+    ASSERT_TRUE(choose("deleteOriginalCapturedClipsMenuItem"));
+    for (const auto& clip : trip->allClips())
+        EXPECT_FALSE(RQClipFiles::doesOriginalClipStillExist(*clip));
+    EXPECT_FALSE(choose("deleteOriginalCapturedClipsMenuItem")) << "nothing left to delete";
+}
+
 } // namespace

@@ -41,6 +41,7 @@ RQToolbarCustomizeDialog::RQToolbarCustomizeDialog(const QStringList& current, Q
     setObjectName(QStringLiteral("CustomizeToolbarWindow"));
     setWindowTitle(platform::tr("Customize Toolbar"));
     setWindowModality(Qt::WindowModal);
+    resize(560, 440);
 
     m_available = new QListWidget(this);
     m_available->setObjectName(QStringLiteral("availableItems"));

@@ -95,12 +95,13 @@ protected:
         installManualDebounce();
     }
 
-    std::shared_ptr<RQVideoTape> makeTape(const QString& name, const QStringList& clipNames)
+    std::shared_ptr<RQVideoTape> makeTape(const QString& name, const QStringList& clipNames,
+                                          std::shared_ptr<RQVideoSourceGroup> group = nullptr)
     {
         auto tape = RQVideoTape::create();
         catalog()->setupNewVideoSource(tape, name);
         catalog()->addToVideoSourceCache(tape);
-        catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
+        (group ? group : catalog()->ungroupedVideoSourceGroup())->addToVideoSources(tape);
         for (const QString& clipName : clipNames) {
             auto clip = RQVideoClip::create();
             clip->setName(clipName);
@@ -253,6 +254,37 @@ TEST_F(ToolbarAndSearchTest, AnAllTapesSearchSelectsTheMatchingTapesAloneOrSaysN
     EXPECT_EQ(shownMessage(), QString());
     EXPECT_EQ(window->currentSearchCriteria(), nullptr);
     EXPECT_FALSE(summer->isCurrentlySearchingClips());
+}
+
+TEST_F(ToolbarAndSearchTest, ASelectionSearchOnATapeGroupSelectsItsMatchingTapesOnly)
+{
+    const auto inGroup = makeTape(QStringLiteral("Summer"), {QStringLiteral("Beach day")});
+    makeTape(QStringLiteral("Spare"), {QStringLiteral("Garden")});
+    makeTape(QStringLiteral("Winter"), {QStringLiteral("Beach walk")},
+             catalog()->createNewVideoSourceGroup());
+    // The user opens "Tapes" and clicks the tape group.
+    window->outline()->expandItem(RQOutlineTopLevelItem::tapes());
+    window->selectItemInOutline(catalog()->ungroupedVideoSourceGroup());
+    endPass();
+    ASSERT_EQ(window->singleSelectedObjectInOutline(), catalog()->ungroupedVideoSourceGroup());
+    typeInSearchField(QStringLiteral("beach"));
+    fireSearch();
+    EXPECT_EQ(window->selectedVideoClipContainers(), RQVideoClipContainerList{inGroup});
+    EXPECT_EQ(shownClipNames(), (std::vector<QStringList>{{"Beach day"}}));
+}
+
+TEST_F(ToolbarAndSearchTest, TheScopeButtonStartsEditingAndPopsUpTheMenuBelowTheField)
+{
+    field()->setText(QStringLiteral("beach"));
+    field()->scopeButton()->trigger();
+    QMenu* menu = field()->menu();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    EXPECT_EQ(field()->selectedText(), QStringLiteral("beach"));
+    const QPoint below = field()->mapToGlobal(QPoint(0, field()->height()));
+    EXPECT_GE(menu->geometry().top(), below.y());
+    EXPECT_NEAR(menu->geometry().left(), below.x(), 10);
+    menu->hide();
 }
 
 TEST_F(ToolbarAndSearchTest, AnUnknownStoredFieldIsSearchedAsAllFields)

@@ -109,15 +109,16 @@ bool KQFireWireDVDevice::bind()
         if (raw1394_set_port(m_handle, port) < 0)
             continue;
         for (int node = 0; node < raw1394_get_nodecount(m_handle); ++node) {
+            // librom1394 wants the bare node number (it refuses a full node
+            // id as "invalid node"); libavc1394 adds the bus id itself.
             rom1394_directory directory;
-            if (rom1394_get_directory(m_handle, nodeid_t(node | 0xFFC0), &directory) < 0)
+            if (rom1394_get_directory(m_handle, nodeid_t(node), &directory) < 0)
                 continue;
             const bool avc = rom1394_get_node_type(&directory) == ROM1394_NODE_TYPE_AVC;
             rom1394_free_directory(&directory);
-            if (!avc ||
-                !avc1394_check_subunit_type(m_handle, nodeid_t(node | 0xFFC0), AVC1394_SUBUNIT_TYPE_VCR))
+            if (!avc || !avc1394_check_subunit_type(m_handle, nodeid_t(node), AVC1394_SUBUNIT_TYPE_VCR))
                 continue;
-            const quint64 guid = rom1394_get_guid(m_handle, nodeid_t(node | 0xFFC0));
+            const quint64 guid = rom1394_get_guid(m_handle, nodeid_t(node));
             // After a bus reset the camera bound before is found again by its GUID.
             if (found < 0 || guid == m_guid) {
                 found = node;
@@ -154,7 +155,7 @@ int KQFireWireDVDevice::transactNow(const QByteArray& command, QByteArray& respo
         return NoCamera;
     std::vector<quadlet_t> request = quadlets(command);
     unsigned length = 0;
-    quadlet_t* reply = avc1394_transaction_block2(m_handle, nodeid_t(m_node | 0xFFC0), request.data(),
+    quadlet_t* reply = avc1394_transaction_block2(m_handle, nodeid_t(m_node), request.data(),
                                                   int(request.size()), &length, Retries);
     if (!reply)
         return Timeout;

@@ -449,6 +449,6 @@ void RQMasterCatalog::removeFlaggedFiles()
         if (!RQOwnedFolders::allows(QStringLiteral("delete"), path, folders))
             continue;
         if (!QFile::remove(path))
-            qWarning().noquote() << QStringLiteral("Error while deleting file: %1").arg(path);
+            RQLogger::appendln(QStringLiteral("Error while deleting file: %1").arg(path));
     }
 }

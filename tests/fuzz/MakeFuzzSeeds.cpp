@@ -14,6 +14,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/PropertyList.h"
 #include "tests/catalog/CatalogFixture.h"
+#include "tests/catalog/LegacyTapeFixture.h"
 #include "tests/fuzz/FolderPacking.h"
 #include "tests/support/dv/DVFixture.h"
 
@@ -154,6 +155,12 @@ int main(int argc, char** argv)
         platform::PropertyList::write(dictionary, platform::PropertyList::Format::Binary));
     const QByteArray tape = tapeArchive();
     put("keyed_archive", "tape.data", tape);
+    for (const auto& [version, clipVersion] : {std::pair{0, 0}, std::pair{3, 4}, std::pair{5, 6}}) {
+        const QByteArray old = rqtest::legacy::oldTape(version, clipVersion, 2);
+        const QString name = QStringLiteral("tape-%1-%2").arg(version).arg(clipVersion);
+        put("typed_stream", name, old);
+        put("tape_folder", name, "@@" + RQVideoSource::archiveFilename().toUtf8() + '\n' + old);
+    }
     put("typed_stream", "header", QByteArray("\x04\x0bstreamtyped\x81\xe8\x03\x84\x01@\x84\x84\x84", 22));
 
     rqtest::DVFixture dv;

@@ -14,9 +14,11 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -39,6 +41,7 @@ struct Bus {
     size_t next = 0; // the tape frame sent next
     int timecode[4] = {0, 0, 0, 0};
     bool rejectsControls = false;
+    bool interim = false; // CONTROL commands are answered INTERIM first
     std::uint8_t transportOpcode = 0xC4;
     std::uint8_t transportOperand = 0x60;
     std::vector<unsigned char> lastCommand;
@@ -47,15 +50,18 @@ struct Bus {
     // Registers by node (0 camera, 1 local) and address, in bus order.
     std::map<std::pair<int, nodeaddr_t>, quadlet_t> registers;
 
-    int nodeCount() const { return cameraPresent ? 2 : 1; }
-    int localNode() const { return nodeCount() - 1; }
-    // The device a node number names now: 0 the camera, 1 the local node.
-    int deviceOf(nodeid_t node) const
+    int cameraPort = 0; // of the two ports; the other holds the computer alone
+
+    bool cameraOn(int port) const { return cameraPresent && port == cameraPort; }
+    int nodeCount(int port) const { return cameraOn(port) ? 2 : 1; }
+    int localNode(int port) const { return nodeCount(port) - 1; }
+    // The device a node number names now on a port: 0 the camera, 1 the computer.
+    int deviceOf(int port, nodeid_t node) const
     {
         const int n = node & 0x3F;
-        if (n >= nodeCount())
+        if (port < 0 || n >= nodeCount(port))
             return -1;
-        return cameraPresent ? n : 1;
+        return cameraOn(port) ? n : 1;
     }
 };
 
@@ -165,9 +171,9 @@ std::vector<unsigned char> answer(Bus& b, const std::vector<unsigned char>& comm
     return r;
 }
 
-bool playing(const Bus& b)
+bool playing(const Bus& b, int port)
 {
-    return b.cameraPresent && b.transportOpcode == 0xC3 && b.transportOperand == 0x75 && !b.tape.empty();
+    return b.cameraOn(port) && b.transportOpcode == 0xC3 && b.transportOperand == 0x75 && !b.tape.empty();
 }
 
 // One frame of the stream as CIP packets of six DIF blocks, then an empty one.
@@ -178,7 +184,7 @@ int sendFrame(raw1394handle_t handle)
     {
         Bus& b = bus();
         std::lock_guard lock(b.lock);
-        if (!playing(b))
+        if (!playing(b, handle->port))
             return 0;
         frame = b.tape[b.next];
         b.next = (b.next + 1) % b.tape.size();
@@ -249,35 +255,35 @@ void* raw1394_get_userdata(raw1394handle_t handle)
 
 int raw1394_get_port_info(raw1394handle_t, struct raw1394_portinfo* pinf, int maxports)
 {
-    if (maxports > 0 && pinf) {
-        std::lock_guard lock(bus().lock);
-        pinf[0].nodes = bus().nodeCount();
-        std::strncpy(pinf[0].name, "fake-ohci", sizeof pinf[0].name - 1);
-        pinf[0].name[sizeof pinf[0].name - 1] = 0;
+    std::lock_guard lock(bus().lock);
+    for (int port = 0; port < std::min(maxports, 2) && pinf; ++port) {
+        pinf[port].nodes = bus().nodeCount(port);
+        std::snprintf(pinf[port].name, sizeof pinf[port].name, "fake-ohci%d", port);
     }
-    return 1;
+    return 2;
 }
 
+// A handle is set to one port once, as the kernel's are.
 int raw1394_set_port(raw1394handle_t handle, int port)
 {
-    if (port != 0) {
-        errno = ESRCH;
+    if (port < 0 || port > 1 || (handle->port >= 0 && handle->port != port)) {
+        errno = port < 0 || port > 1 ? ESRCH : EBUSY;
         return -1;
     }
     handle->port = port;
     return 0;
 }
 
-int raw1394_get_nodecount(raw1394handle_t)
+int raw1394_get_nodecount(raw1394handle_t handle)
 {
     std::lock_guard lock(bus().lock);
-    return bus().nodeCount();
+    return bus().nodeCount(handle->port);
 }
 
-nodeid_t raw1394_get_local_id(raw1394handle_t)
+nodeid_t raw1394_get_local_id(raw1394handle_t handle)
 {
     std::lock_guard lock(bus().lock);
-    return nodeid_t(0xFFC0 | bus().localNode());
+    return nodeid_t(0xFFC0 | bus().localNode(handle->port));
 }
 
 nodeid_t raw1394_get_irm_id(raw1394handle_t handle)
@@ -285,11 +291,11 @@ nodeid_t raw1394_get_irm_id(raw1394handle_t handle)
     return raw1394_get_local_id(handle);
 }
 
-int raw1394_read(raw1394handle_t, nodeid_t node, nodeaddr_t addr, size_t length, quadlet_t* buffer)
+int raw1394_read(raw1394handle_t handle, nodeid_t node, nodeaddr_t addr, size_t length, quadlet_t* buffer)
 {
     Bus& b = bus();
     std::lock_guard lock(b.lock);
-    const int device = b.deviceOf(node);
+    const int device = b.deviceOf(handle->port, node);
     if (device < 0 || length % 4 != 0) {
         errno = EIO;
         return -1;
@@ -309,7 +315,7 @@ int raw1394_write(raw1394handle_t handle, nodeid_t node, nodeaddr_t addr, size_t
 {
     Bus& b = bus();
     std::lock_guard lock(b.lock);
-    const int device = b.deviceOf(node);
+    const int device = b.deviceOf(handle->port, node);
     if (device < 0) {
         errno = EIO;
         return -1;
@@ -320,6 +326,11 @@ int raw1394_write(raw1394handle_t handle, nodeid_t node, nodeaddr_t addr, size_t
             return 0; // the computer takes no AV/C commands: no response comes
         b.lastCommand.assign(bytes, bytes + length);
         if (handle->fcpListening) {
+            if (b.interim && length > 0 && bytes[0] == 0x00) {
+                std::vector<unsigned char> interim = b.lastCommand;
+                interim[0] = 0x0F;
+                handle->responses.push_back(interim);
+            }
             handle->responses.push_back(answer(b, b.lastCommand));
             wake(handle);
         }
@@ -330,12 +341,12 @@ int raw1394_write(raw1394handle_t handle, nodeid_t node, nodeaddr_t addr, size_t
     return 0;
 }
 
-int raw1394_lock(raw1394handle_t, nodeid_t node, nodeaddr_t addr, unsigned int extcode, quadlet_t data,
+int raw1394_lock(raw1394handle_t handle, nodeid_t node, nodeaddr_t addr, unsigned int extcode, quadlet_t data,
                  quadlet_t arg, quadlet_t* result)
 {
     Bus& b = bus();
     std::lock_guard lock(b.lock);
-    const int device = b.deviceOf(node);
+    const int device = b.deviceOf(handle->port, node);
     const auto found = b.registers.find({device, addr});
     if (device < 0 || found == b.registers.end() || extcode != 2 /* compare and swap */) {
         errno = EIO;
@@ -482,6 +493,18 @@ void fake1394_set_camera_present(int present)
 {
     std::lock_guard lock(bus().lock);
     bus().cameraPresent = present != 0;
+}
+
+void fake1394_set_camera_port(int port)
+{
+    std::lock_guard lock(bus().lock);
+    bus().cameraPort = port;
+}
+
+void fake1394_set_interim(int interim)
+{
+    std::lock_guard lock(bus().lock);
+    bus().interim = interim != 0;
 }
 
 void fake1394_set_tape(const unsigned char* frames, size_t frameSize, size_t count)

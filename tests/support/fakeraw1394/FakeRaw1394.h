@@ -8,9 +8,14 @@
 // fake. Every function may be called from any thread.
 extern "C" {
 
-// Plugs the camera in (node 0, the local node after it) or pulls it out (the
-// local node alone).
+// Plugs the camera in (node 0, the computer's node after it) or pulls it out
+// (the computer's node alone).
 void fake1394_set_camera_present(int present);
+// The port (0 or 1) of the two the camera's bus is on; the other holds the
+// computer alone.
+void fake1394_set_camera_port(int port);
+// CONTROL commands are answered INTERIM first, then with their final answer.
+void fake1394_set_interim(int interim);
 // The DV frames the camera streams, one after another and over again, while
 // it plays forward.
 void fake1394_set_tape(const unsigned char* frames, size_t frameSize, size_t count);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -51,10 +52,13 @@ inline QString asFile(const std::uint8_t* data, std::size_t size, const QString&
     return path;
 }
 
-// A folder of the process's own, for readers of whole folders.
+// A folder of the process's own, for readers of whole folders: in memory
+// where the machine offers it, since every input writes a folder of files.
 inline QString scratchFolder()
 {
-    static QTemporaryDir folder;
+    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm/reelquill-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/reelquill-fuzz-XXXXXX"));
     return folder.path();
 }
 

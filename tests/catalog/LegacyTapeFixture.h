@@ -7,14 +7,20 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <utility>
+#include <vector>
+
 namespace rqtest::legacy {
 
 inline const QDateTime kRecorded(QDate(2005, 6, 7), QTime(8, 9, 10), QTimeZone(3600));
 
 struct ClipSpec {
+    ClipSpec(int v, QString n, qint16 c = -1) : version(v), name(std::move(n)), categorization(c) {}
     int version = 6;
     QString name;
     qint16 categorization = -1;
+    qint64 size = 3600;   // written as a signed 32-bit integer at most
+    QByteArray rawOffset; // when set, the offset's bytes as they stand
 };
 
 inline void writeTimecode(TypedStreamWriter& w, int hours, int minutes, int seconds, int frames)
@@ -34,7 +40,7 @@ inline void writeClip(TypedStreamWriter& w, int tapeNumber, const ClipSpec& c)
     else
         w.encodeNil();
     w.encodeValueOfObjCType("f", 12.5);
-    w.encodeValueOfObjCType("q", 3600);
+    w.encodeValueOfObjCType("q", c.size);
     w.encodeCalendarDate(kRecorded);
     w.encodeDate(kRecorded.addDays(1));
     w.encodeString("about " + c.name);
@@ -44,7 +50,10 @@ inline void writeClip(TypedStreamWriter& w, int tapeNumber, const ClipSpec& c)
     w.encodeNil();
     writeTimecode(w, 0, 1, 2, 3);
     w.encodeNil();
-    w.encodeValueOfObjCType("q", 200);
+    if (c.rawOffset.isEmpty())
+        w.encodeValueOfObjCType("q", 200);
+    else
+        w.encodeRawValueOfObjCType("q", c.rawOffset);
     w.encodeValueOfObjCType("c", 0);
     w.encodeValueOfObjCType("q", 300);
     if (c.version >= 1)
@@ -66,8 +75,11 @@ inline void writeClip(TypedStreamWriter& w, int tapeNumber, const ClipSpec& c)
 }
 
 // An old tape archive holding two clips: "B" recorded before "A" is stored.
-inline QByteArray oldTape(int version, int clipVersion, qint16 categorization = -1, bool backLinks = true)
+inline QByteArray oldTape(int version, int clipVersion, qint16 categorization = -1, bool backLinks = true,
+                          std::vector<ClipSpec> clips = {})
 {
+    if (clips.empty())
+        clips = {{clipVersion, "A", categorization}, {clipVersion, "B", categorization}};
     TypedStreamWriter w;
     const int tape =
         w.beginObject({{"RQVideoTape", 0}, {"RQVideoSource", version}, {"RQBaseModel", 0}, {"NSObject", 0}});
@@ -75,9 +87,9 @@ inline QByteArray oldTape(int version, int clipVersion, qint16 categorization = 
     w.encodeCalendarDate(kRecorded);
     w.encodeNil();
     w.encodeNil();
-    w.beginArray(2, "NSMutableArray");
-    writeClip(w, backLinks ? tape : -1, {clipVersion, "A", categorization});
-    writeClip(w, backLinks ? tape : -1, {clipVersion, "B", categorization});
+    w.beginArray(int(clips.size()), "NSMutableArray");
+    for (const ClipSpec& clip : clips)
+        writeClip(w, backLinks ? tape : -1, clip);
     w.endObject();
     w.beginArray(0, "NSMutableArray");
     w.endObject();

@@ -16,6 +16,7 @@
 namespace {
 
 const QString NoVideoSecondsKey = QStringLiteral("StopCaptureWhenNoVideoToCaptureTimeInSeconds");
+const QString NoSoundKey = QStringLiteral("GrabberDontLoadAudioChannel");
 constexpr int IdleIntervalMs = 1000 / 30;
 // Names to try when the finished file's name has been taken meanwhile.
 constexpr int MaxNameTries = 1000;
@@ -51,6 +52,7 @@ void KQSequenceGrabber::prepare(QSize size, KQSequenceGrabberHandler* handler, c
     m_break_clips_on_dv_start_stop = m_handler->sequenceGrabberBreaksClipsOnDVStartStopDetection();
     m_writer.reset();
     m_last_sound_sample_type = KQDVFrameRules::NoSourcePack;
+    m_plays_sound = !platform::UserDefaults::standardUserDefaults().boolForKey(NoSoundKey);
     if (isRecording && !openFile(path))
         failRecording(QString(), QStringLiteral("The captured clip could not be started."));
     if (size.width() <= 0 || size.height() <= 0)
@@ -119,6 +121,7 @@ void KQSequenceGrabber::pause()
 {
     m_is_paused = true;
     m_is_grabbing = true;
+    m_sound.stop();
 }
 
 void KQSequenceGrabber::unpause()
@@ -179,6 +182,8 @@ void KQSequenceGrabber::receiveFrame(const QByteArray& frame)
     if (m_is_grabbing && m_handler->sequenceGrabberHandlerWantsNewFrame() &&
         m_decoder.decode(frame, m_gworld))
         m_handler->sequenceGrabberHasNewFrame();
+    if (m_is_grabbing && m_plays_sound)
+        m_sound.play(frame);
 
     if (isRecording()) {
         const int sampleType = KQDVFrameRules::sampleType(frame);
@@ -280,6 +285,7 @@ void KQSequenceGrabber::stop()
             receiveFrame(frame);
     }
     m_device.stopStream();
+    m_sound.stop();
     const bool hadFile = m_writer.hasFile();
     const QString finished = finishFile();
     const QVariantMap info = hadFile && !finished.isEmpty() ? fileInfo() : QVariantMap();

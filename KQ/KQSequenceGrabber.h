@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KQ/KQCaptureSound.h"
 #include "KQ/KQClock.h"
 #include "KQ/KQDVFileWriter.h"
 #include "KQ/KQDVPreviewDecoder.h"
@@ -24,8 +25,10 @@ class QTimer;
 // new file where the recording date jumps by more than 2 s (when the handler
 // asks for it) or the audio sampling rate changes. Frames that are not whole
 // NTSC or PAL frames are dropped. A watchdog tells the handler when no frame
-// has arrived for the threshold while grabbing and not paused. The stream is
-// drained by a one-shot idle call every 1/30 s on the main thread.
+// has arrived for the threshold while grabbing and not paused. The frames'
+// sound is played through while grabbing and not paused, at the capture
+// volume, unless the user default "GrabberDontLoadAudioChannel" is YES. The
+// stream is drained by a one-shot idle call every 1/30 s on the main thread.
 class KQSequenceGrabber {
 public:
     KQSequenceGrabber(DVDevice& device, KQClock clock = systemClock(), KQFileSystem* fileSystem = nullptr);
@@ -49,8 +52,8 @@ public:
     bool isRecording() const { return m_writer.isOpen(); }
 
     // 8.8 fixed point; 512 is 2.0.
-    qint16 captureVolume() const { return m_capture_volume; }
-    void setCaptureVolume(qint16 volume) { m_capture_volume = volume; }
+    qint16 captureVolume() const { return m_sound.volume(); }
+    void setCaptureVolume(qint16 volume) { m_sound.setVolume(volume); }
 
     // The idle call; tests that run no event loop call it by hand.
     void captureIdle();
@@ -88,7 +91,8 @@ private:
     std::optional<RQTimecode> m_timecode_in;
     std::optional<RQTimecode> m_timecode_out;
     std::optional<bool> m_is_anamorphic;
-    qint16 m_capture_volume = 512;
+    KQCaptureSound m_sound;
+    bool m_plays_sound = true;
     std::optional<qint64> m_last_frame_capture_time;
     float m_seconds_before_capture_stops_no_video = 8.0f;
     qint64 m_droppedFrames = 0;

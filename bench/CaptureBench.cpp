@@ -1,8 +1,10 @@
+#include "KQ/KQCaptureSound.h"
 #include "KQ/KQDVPreviewDecoder.h"
 #include "KQ/KQGrabberController.h"
 #include "KQ/KQGrabberControllerDelegate.h"
 #include "KQ/KQSequenceGrabber.h"
 #include "KQ/KQVirtualDVDevice.h"
+#include "media/RQAudioOutput.h"
 #include "tests/support/dv/DVFixture.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,34 @@ void BM_PreviewDecodeAndScale(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PreviewDecodeAndScale)->Args({320, 240})->Args({720, 576})->Unit(benchmark::kMillisecond);
+
+// An output that takes everything and keeps nothing.
+class Speakers : public RQNullAudioOutput {
+public:
+    Speakers() { setAcceptsSound(true); }
+    qint64 bytesFree() const override { return 1 << 20; }
+    void write(const QByteArray&) override {}
+};
+
+// The sound of one PAL frame on its way to the output: the audio blocks
+// decoded, converted to 48 kHz when recorded at 32 kHz, and scaled by the
+// capture volume.
+void BM_CaptureSoundPerFrame(benchmark::State& state)
+{
+    const int rate = int(state.range(0));
+    std::vector<QByteArray> frames = tape(25);
+    rqtest::DVFixture::addSound(frames, rate, [rate](qint64 n, int) {
+        return std::int16_t(8000 * std::sin(2 * M_PI * 1000 * double(n) / rate));
+    });
+    KQCaptureSound::setOutputFactory([] { return std::make_unique<Speakers>(); });
+    KQCaptureSound sound;
+    size_t i = 0;
+    for (auto _ : state)
+        sound.play(frames[i++ % frames.size()]);
+    KQCaptureSound::setOutputFactory(nullptr);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CaptureSoundPerFrame)->Arg(48000)->Arg(32000)->Unit(benchmark::kMicrosecond);
 
 class Names : public KQGrabberControllerDelegate {
 public:

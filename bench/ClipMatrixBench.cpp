@@ -56,14 +56,7 @@ struct Matrix {
         matrix->setCellSize(kCell);
     }
 
-    void load(const RQVideoClipList& list)
-    {
-        const int columns = RQClipMatrixLayout::columnsForWidth(matrix->visibleWidth(), kCell.width());
-        matrix->renewRows(RQClipMatrixLayout::rowsForCount(int(list.size()), columns), columns);
-        for (int i = 0; i < matrix->cellCount(); ++i)
-            matrix->cell(i)->setVideoClip(size_t(i) < list.size() ? list[size_t(i)] : nullptr);
-        matrix->sizeToCells();
-    }
+    void load(const RQVideoClipList& list) { matrix->model()->setClips(list); }
 
     void paintPage(QImage& target, int top)
     {
@@ -84,7 +77,7 @@ void BM_LayOutAndLoad5000Clips(benchmark::State& state)
 BENCHMARK(BM_LayOutAndLoad5000Clips)->Unit(benchmark::kMillisecond);
 
 // The same load as the section does it: the clip list model's reset re-lays
-// the grid, and every cell is selected once, which the selection model mirrors.
+// the grid, and every clip is selected at once through the selection model.
 void BM_LoadAndSelectThroughTheModel(benchmark::State& state)
 {
     Matrix m;

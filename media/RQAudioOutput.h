@@ -5,9 +5,9 @@
 
 #include <memory>
 
-// Where the player's sound goes, and the clock of playing at normal speed:
-// how much of what was written has been played. 16-bit interleaved stereo at
-// 48 kHz. Main thread.
+// Where the player's and the capture's sound goes, and the clock of playing
+// at normal speed: how much of what was written has been played. 16-bit
+// interleaved stereo at 48 kHz. Main thread.
 class RQAudioOutput {
 public:
     virtual ~RQAudioOutput() = default;
@@ -25,9 +25,9 @@ public:
     static std::unique_ptr<RQAudioOutput> createDefault();
 };
 
-// An output that plays nothing: it takes everything and has played what a
-// caller says it has (tests), or, with no clock given, nothing, so the player
-// keeps time by itself.
+// An output that plays nothing: it takes what fits in half a second, keeps
+// it (tests read it back), and has played what a caller says it has, or, with
+// no clock given, nothing, so the player keeps time by itself.
 class RQNullAudioOutput : public RQAudioOutput {
 public:
     bool start() override
@@ -37,13 +37,18 @@ public:
     }
     void stop() override {}
     qint64 bytesFree() const override { return m_bufferBytes - (m_written - playedBytes()); }
-    void write(const QByteArray& bytes) override { m_written += bytes.size(); }
+    void write(const QByteArray& bytes) override
+    {
+        m_written += bytes.size();
+        m_sound.append(bytes);
+    }
     qint64 playedMicroseconds() const override { return m_played; }
 
     // Whether start() answers that sound plays; what is written and played.
     void setAcceptsSound(bool accepts) { m_acceptsSound = accepts; }
     void setPlayedMicroseconds(qint64 played) { m_played = played; }
     qint64 writtenBytes() const { return m_written; }
+    const QByteArray& writtenSound() const { return m_sound; }
 
 private:
     qint64 playedBytes() const { return m_played * 48 * 4 / 1000; }
@@ -52,4 +57,5 @@ private:
     qint64 m_bufferBytes = 48000 * 4 / 2; // half a second
     qint64 m_written = 0;
     qint64 m_played = 0;
+    QByteArray m_sound;
 };

@@ -6,8 +6,10 @@
 #include "catalog/model/RQVideoTape.h"
 #include "media/RQClipPreviewCreator.h"
 #include "media/RQMovieCreationException.h"
+#include "platform/Assert.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QThread>
 
 #include <exception>
@@ -62,6 +64,11 @@ void RQClipCompressionRun::run()
             compress(clip, i + 1);
         } catch (const RQMovieCreationException& failure) {
             m_listener->addError(failure.reason());
+        } catch (const platform::AssertionFailure& failure) {
+            // A broken contract ends the process, not just this clip.
+            qCritical().noquote() << QStringLiteral("Compression stopped by an assertion failure: %1")
+                                         .arg(QString::fromUtf8(failure.what()));
+            throw;
         } catch (const std::exception& failure) {
             m_listener->addError(QStringLiteral("The clip named '%1' could not be compressed: %2")
                                      .arg(clip->name(), QString::fromUtf8(failure.what())));

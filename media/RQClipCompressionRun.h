@@ -15,7 +15,8 @@ class RQClipPreviewCreator;
 // the encoder's threads, decoding and scaling on their own). run() works on
 // the calling thread, normally a worker; it reads and changes the clips on the
 // main thread, one blocking call at a time. A clip that fails is reported and
-// the run goes on; nothing that goes wrong in one clip leaves the run. A
+// the run goes on; nothing that goes wrong in one clip leaves the run but an
+// assertion failure, which is a programming fault and never a failed clip. A
 // cancelled or failed preview leaves no file behind and the clip without a
 // preview. cancel() may come from any thread.
 class RQClipCompressionRun {

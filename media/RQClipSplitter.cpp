@@ -230,8 +230,8 @@ RQVideoClipPtr RQClipSplitter::splitClip(const RQVideoClipPtr& clip, const RQMov
                 setPreviewAside(catalog, previewPath, aside, clip, true);
         }
     } catch (const std::exception& error) {
-        RQMediaEnvironment::console(QStringLiteral("Splitting the clip %1 failed: %2")
-                                        .arg(clip->name(), QString::fromUtf8(error.what())));
+        RQMediaEnvironment::appendLog(QStringLiteral("Splitting the clip %1 failed: %2")
+                                          .arg(clip->name(), QString::fromUtf8(error.what())));
         if (undo) {
             undo->endUndoGrouping();
             undo->undoNestedGroup();

@@ -4,11 +4,13 @@
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/RQLogger.h"
 #include "media/RQMovieCreationException.h"
+#include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "widgets/RQSheetDialog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -144,6 +146,11 @@ void RQClipExportController::doExportingOfClips()
             exporter.createCompressedMovieForVideoClip(clip);
         } catch (const RQMovieCreationException& failure) {
             error = failure.reason();
+        } catch (const platform::AssertionFailure& failure) {
+            // A broken contract ends the process, not just this clip.
+            qCritical().noquote() << QStringLiteral("Export stopped by an assertion failure: %1")
+                                         .arg(QString::fromUtf8(failure.what()));
+            throw;
         } catch (const std::exception& failure) {
             // Nothing leaves the worker: the clip is reported and the run goes on.
             error = QStringLiteral("The clip named '%1' could not be exported: %2")

@@ -33,7 +33,7 @@ bool buildAboutWindow(RQWindowController& owner)
     credits->setObjectName(QStringLiteral("creditsTextView"));
     credits->setOpenLinks(false);
     QObject::connect(credits, &QTextBrowser::anchorClicked, credits,
-                     [](const QUrl& url) { RQURLOpener::openURL(url); });
+                     [](const QUrl& url) { RQURLOpener::openURLOrExplain(url); });
     auto* column = new QVBoxLayout(window);
     column->addWidget(icon);
     column->addWidget(name);

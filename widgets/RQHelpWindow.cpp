@@ -1,5 +1,7 @@
 #include "widgets/RQHelpWindow.h"
 
+#include "platform/Localization.h"
+
 #include "widgets/RQURLOpener.h"
 
 #include <QHBoxLayout>
@@ -15,22 +17,22 @@ const QString helpRoot = QStringLiteral("/help/");
 RQHelpWindow::RQHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("helpWindow"));
-    setWindowTitle(tr("Reelquill Help"));
+    setWindowTitle(platform::tr("Reelquill Help"));
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setOpenLinks(true);
     m_browser->setOpenExternalLinks(false);
     m_backButton = new QToolButton(this);
     m_backButton->setObjectName(QStringLiteral("helpBackButton"));
-    m_backButton->setText(tr("Back"));
+    m_backButton->setText(platform::tr("Back"));
     m_backButton->setShortcut(QKeySequence::Back);
     m_forwardButton = new QToolButton(this);
     m_forwardButton->setObjectName(QStringLiteral("helpForwardButton"));
-    m_forwardButton->setText(tr("Forward"));
+    m_forwardButton->setText(platform::tr("Forward"));
     m_forwardButton->setShortcut(QKeySequence::Forward);
     m_contentsButton = new QToolButton(this);
     m_contentsButton->setObjectName(QStringLiteral("helpContentsButton"));
-    m_contentsButton->setText(tr("Contents"));
+    m_contentsButton->setText(platform::tr("Contents"));
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_backButton);
@@ -52,11 +54,11 @@ RQHelpWindow::RQHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         if (url.scheme() == QLatin1String("qrc"))
             return;
         m_browser->setSource(m_browser->source());
-        RQURLOpener::openURL(url);
+        RQURLOpener::openURLOrExplain(url);
     });
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = m_browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? tr("Reelquill Help") : title);
+        setWindowTitle(title.isEmpty() ? platform::tr("Reelquill Help") : title);
     });
     resize(640, 560);
     updateButtons();

@@ -13,6 +13,9 @@ public:
 
     // False when nothing could open it.
     static bool openURL(const QUrl& url);
+    // Opens it, or tells the user in an alert that no browser (or, for a
+    // mail address, no mail program) could open it; false in that case.
+    static bool openURLOrExplain(const QUrl& url);
     // Installs a handler (empty: the desktop again); returns the previous one.
     static Handler setHandler(Handler handler);
 };

@@ -92,47 +92,58 @@ void KQFireWireDVDevice::watchPlugging()
     });
 }
 
+int KQFireWireDVDevice::findCamera(raw1394_handle* handle, quint64& guid) const
+{
+    int found = -1;
+    for (int node = 0; node < raw1394_get_nodecount(handle); ++node) {
+        // librom1394 wants the bare node number (it refuses a full node id
+        // as "invalid node"); libavc1394 adds the bus id itself.
+        rom1394_directory directory;
+        if (rom1394_get_directory(handle, nodeid_t(node), &directory) < 0)
+            continue;
+        const bool avc = rom1394_get_node_type(&directory) == ROM1394_NODE_TYPE_AVC;
+        rom1394_free_directory(&directory);
+        if (!avc || !avc1394_check_subunit_type(handle, nodeid_t(node), AVC1394_SUBUNIT_TYPE_VCR))
+            continue;
+        const quint64 nodeGuid = rom1394_get_guid(handle, nodeid_t(node));
+        // After a bus reset the camera bound before is found again by its GUID.
+        if (found < 0 || nodeGuid == m_guid) {
+            found = node;
+            guid = nodeGuid;
+        }
+    }
+    return found;
+}
+
 bool KQFireWireDVDevice::bind()
 {
     std::lock_guard lock(m_busLock);
     if (m_node >= 0)
         return true;
-    if (!m_handle)
-        m_handle = raw1394_new_handle();
-    if (!m_handle)
+    raw1394handle_t probe = raw1394_new_handle();
+    if (!probe)
         return false; // no FireWire bus on this machine
     raw1394_portinfo ports[16];
-    const int portCount = raw1394_get_port_info(m_handle, ports, 16);
-    int found = -1;
-    quint64 foundGuid = 0;
-    for (int port = 0; port < portCount && found < 0; ++port) {
-        if (raw1394_set_port(m_handle, port) < 0)
-            continue;
-        for (int node = 0; node < raw1394_get_nodecount(m_handle); ++node) {
-            rom1394_directory directory;
-            if (rom1394_get_directory(m_handle, nodeid_t(node | 0xFFC0), &directory) < 0)
-                continue;
-            const bool avc = rom1394_get_node_type(&directory) == ROM1394_NODE_TYPE_AVC;
-            rom1394_free_directory(&directory);
-            if (!avc ||
-                !avc1394_check_subunit_type(m_handle, nodeid_t(node | 0xFFC0), AVC1394_SUBUNIT_TYPE_VCR))
-                continue;
-            const quint64 guid = rom1394_get_guid(m_handle, nodeid_t(node | 0xFFC0));
-            // After a bus reset the camera bound before is found again by its GUID.
-            if (found < 0 || guid == m_guid) {
-                found = node;
-                foundGuid = guid;
-            }
+    const int portCount = raw1394_get_port_info(probe, ports, 16);
+    for (int port = 0; port < portCount; ++port) {
+        // A handle stays on the port it was set to: each further port gets its own.
+        raw1394handle_t handle = port == 0 ? probe : raw1394_new_handle();
+        quint64 guid = 0;
+        const int node = handle && raw1394_set_port(handle, port) == 0 ? findCamera(handle, guid) : -1;
+        if (node >= 0) {
+            if (handle != probe)
+                raw1394_destroy_handle(probe);
+            m_handle = handle;
+            m_port = port;
+            m_node = node;
+            m_guid = guid;
+            return true;
         }
+        if (handle && handle != probe)
+            raw1394_destroy_handle(handle);
     }
-    if (found < 0) {
-        raw1394_destroy_handle(m_handle);
-        m_handle = nullptr;
-        return false;
-    }
-    m_node = found;
-    m_guid = foundGuid;
-    return true;
+    raw1394_destroy_handle(probe);
+    return false;
 }
 
 void KQFireWireDVDevice::unbind()
@@ -154,7 +165,7 @@ int KQFireWireDVDevice::transactNow(const QByteArray& command, QByteArray& respo
         return NoCamera;
     std::vector<quadlet_t> request = quadlets(command);
     unsigned length = 0;
-    quadlet_t* reply = avc1394_transaction_block2(m_handle, nodeid_t(m_node | 0xFFC0), request.data(),
+    quadlet_t* reply = avc1394_transaction_block2(m_handle, nodeid_t(m_node), request.data(),
                                                   int(request.size()), &length, Retries);
     if (!reply)
         return Timeout;
@@ -246,7 +257,7 @@ void KQFireWireDVDevice::streamLoop()
     const nodeid_t camera = nodeid_t(m_node | 0xFFC0);
     int oplug = -1, iplug = -1, bandwidth = 0, channel = -1;
     iec61883_dv_fb_t receiver = nullptr;
-    if (handle && raw1394_set_port(handle, 0) == 0)
+    if (handle && raw1394_set_port(handle, m_port) == 0)
         channel =
             iec61883_cmp_connect(handle, camera, &oplug, raw1394_get_local_id(handle), &iplug, &bandwidth);
     if (channel < 0)

@@ -48,6 +48,9 @@ public:
     int receive(const unsigned char* data, int length, bool complete);
 
 private:
+    // The camera's node on the handle's port (preferring the GUID bound
+    // before), or -1.
+    int findCamera(raw1394_handle* handle, quint64& guid) const;
     int transactNow(const QByteArray& command, QByteArray& response);
     void avcLoop();
     void streamLoop();
@@ -55,6 +58,7 @@ private:
 
     mutable std::mutex m_busLock; // every libavc1394 / librom1394 call
     raw1394_handle* m_handle = nullptr;
+    int m_port = 0;
     int m_node = -1;
     quint64 m_guid = 0;
 

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 RQVideoClipMatrix::RQVideoClipMatrix(QWidget* parent)
     : QWidget(parent), m_noticeSender(std::make_shared<platform::Object>()),
@@ -25,6 +24,8 @@ RQVideoClipMatrix::RQVideoClipMatrix(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     registerLive(this, true);
+    m_ownModel = new RQVideoClipListModel(this);
+    setModel(m_ownModel);
 }
 
 RQVideoClipMatrix::~RQVideoClipMatrix()
@@ -42,14 +43,15 @@ void RQVideoClipMatrix::setPrototype(std::unique_ptr<RQVideoClipCell> prototype)
 
 void RQVideoClipMatrix::setModel(RQVideoClipListModel* model)
 {
+    if (!model)
+        model = m_ownModel;
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     delete m_selection;
-    m_selection = nullptr;
     m_model = model;
-    if (!model)
-        return;
     m_selection = new QItemSelectionModel(model, this);
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this,
+            &RQVideoClipMatrix::selectionModelChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &RQVideoClipMatrix::loadFromModel);
     connect(
         model, &QAbstractItemModel::dataChanged, this,
@@ -61,62 +63,87 @@ void RQVideoClipMatrix::loadFromModel()
 {
     if (!m_model)
         return;
-    const RQVideoClipList& clips = m_model->clips();
     deselectAllCellsNoNotification();
+    const int kept = cellCount();
     const int columns = RQClipMatrixLayout::columnsForWidth(visibleWidth(), cellSize().width());
-    renewRows(RQClipMatrixLayout::rowsForCount(int(clips.size()), columns), columns);
-    for (int i = 0; i < cellCount(); ++i)
-        m_cells[size_t(i)]->setVideoClip(size_t(i) < clips.size() ? clips[size_t(i)] : nullptr);
+    renewRows(RQClipMatrixLayout::rowsForCount(m_model->rowCount(), columns), columns);
+    fillCells(0, kept); // the new cells were filled as they were made
     sizeToCells();
     update();
 }
 
+void RQVideoClipMatrix::fillCells(int from, int to)
+{
+    const bool anySelected = m_selection->hasSelection();
+    for (int i = std::max(0, from); i < std::min(to, cellCount()); ++i) {
+        RQVideoClipCell& each = *m_cells[size_t(i)];
+        each.setVideoClip(m_model ? m_model->clipAt(i) : nullptr);
+        each.setHighlighted(anySelected && isCellSelected(i));
+    }
+}
+
 void RQVideoClipMatrix::modelRowsChanged(int first, int last)
 {
-    for (int row = std::max(0, first); row <= last && m_model; ++row) {
-        const int index = cellIndexForVideoClip(m_model->clipAt(row));
-        if (RQVideoClipCell* c = cell(index))
+    for (int row = std::max(0, first); row <= last; ++row) {
+        if (RQVideoClipCell* c = cell(row))
             c->setVideoClip(c->videoClip()); // takes the new name and thumbnail
     }
     update();
 }
 
-void RQVideoClipMatrix::mirrorSelection(int)
+int RQVideoClipMatrix::shownCount() const
 {
-    // Mirrored in one step when read or announced: selecting thousands of
-    // cells one by one stays linear.
-    m_selectionDirty = true;
+    return m_model ? std::min(cellCount(), m_model->rowCount()) : 0;
 }
 
-QItemSelectionModel* RQVideoClipMatrix::selectionModel() const
+bool RQVideoClipMatrix::isCellSelected(int index) const
 {
-    const_cast<RQVideoClipMatrix*>(this)->syncSelectionModel();
-    return m_selection;
+    return index >= 0 && index < shownCount() && m_selection->isSelected(m_model->index(index));
 }
 
-void RQVideoClipMatrix::syncSelectionModel()
+int RQVideoClipMatrix::selectedCellIndex() const
 {
-    if (!m_selectionDirty || !m_selection || !m_model)
+    const QModelIndex current = m_selection->currentIndex();
+    return current.isValid() && current.row() < cellCount() ? current.row() : -1;
+}
+
+void RQVideoClipMatrix::setAnchor(int index)
+{
+    if (index >= 0 && index < shownCount())
+        m_selection->setCurrentIndex(m_model->index(index), QItemSelectionModel::NoUpdate);
+    else
+        m_selection->clearCurrentIndex();
+}
+
+void RQVideoClipMatrix::selectRange(int from, int to, bool on)
+{
+    if (from > to)
+        std::swap(from, to);
+    from = std::max(0, from);
+    to = std::min(to, shownCount() - 1);
+    if (from > to)
         return;
-    m_selectionDirty = false;
-    std::vector<int> rows;
-    for (const auto& each : m_cells) {
-        if (each->isHighlighted() && each->videoClip()) {
-            const int row = m_model->rowOf(each->videoClip());
-            if (row >= 0)
-                rows.push_back(row);
+    m_selection->select(QItemSelection(m_model->index(from), m_model->index(to)),
+                        on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void RQVideoClipMatrix::selectionModelChanged(const QItemSelection& selected,
+                                              const QItemSelection& deselected)
+{
+    // The cells show their rows' state; one repaint per range of rows.
+    const auto mark = [this](const QItemSelection& ranges, bool on) {
+        for (const QItemSelectionRange& range : ranges) {
+            const int top = std::max(0, range.top()), bottom = std::min(range.bottom(), cellCount() - 1);
+            for (int row = top; row <= bottom; ++row)
+                m_cells[size_t(row)]->setHighlighted(on);
+            if (top <= bottom)
+                update(m_layout.cellFrame(m_layout.rowOf(top), 0)
+                           .united(m_layout.cellFrame(m_layout.rowOf(bottom), numberOfColumns() - 1))
+                           .toAlignedRect());
         }
-    }
-    std::sort(rows.begin(), rows.end());
-    QItemSelection selection;
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
-            ++j;
-        selection.select(m_model->index(rows[i]), m_model->index(rows[j]));
-        i = j + 1;
-    }
-    m_selection->select(selection, QItemSelectionModel::ClearAndSelect);
+    };
+    mark(deselected, false);
+    mark(selected, true);
 }
 
 // --- Grid
@@ -150,14 +177,15 @@ void RQVideoClipMatrix::renewRows(int rows, int columns)
     const size_t count = size_t(rows) * size_t(columns);
     if (m_cells.size() > count)
         m_cells.resize(count);
+    const int kept = cellCount();
     while (m_cells.size() < count) {
         m_cells.push_back(m_prototype->copy());
         if (m_displayType >= 0)
             m_cells.back()->setDisplayType(m_displayType);
     }
     m_layout = RQClipMatrixLayout(m_layout.cellSize(), m_layout.spacing(), rows, columns);
-    if (m_selectedCell >= cellCount())
-        m_selectedCell = -1;
+    // The cells kept go on showing their rows; new ones show theirs.
+    fillCells(kept, cellCount());
     if (m_droppedOnCell >= cellCount())
         m_droppedOnCell = -1;
 }
@@ -170,9 +198,10 @@ void RQVideoClipMatrix::sizeToCells()
 
 void RQVideoClipMatrix::replaceAllCells()
 {
+    deselectAllCellsNoNotification();
     for (auto& each : m_cells)
         each = m_prototype->copy();
-    m_selectedCell = -1;
+    fillCells(0, cellCount());
 }
 
 qreal RQVideoClipMatrix::visibleWidth() const
@@ -196,26 +225,13 @@ void RQVideoClipMatrix::possiblyResizeMatrixUsingClips(const RQVideoClipList& cl
     const int columns = RQClipMatrixLayout::columnsForWidth(visibleWidth(), cellSize().width());
     if (columns == numberOfColumns())
         return;
-    const int rows = RQClipMatrixLayout::rowsForCount(int(clips.size()), columns);
-    std::vector<RQVideoClipCell*> remembered;
-    if (preserveSelection) {
-        for (int index : selectedCellIndexes())
-            remembered.push_back(cell(index));
-    }
-    renewRows(rows, columns);
+    // The selection is by row, so it outlives the new shape.
+    renewRows(RQClipMatrixLayout::rowsForCount(int(clips.size()), columns), columns);
     const bool detail = Prefs::sharedPrefs().clipDisplayMode() == QLatin1String("Detail");
     setDisplayTypeOfAllCells(detail ? RQTitledVideoClipCell::DetailType : RQTitledVideoClipCell::IconType);
     sizeToCells();
-    if (preserveSelection) {
-        // The same cell objects stay; surplus ones are gone and stay unselected.
-        for (int i = 0; i < cellCount(); ++i) {
-            RQVideoClipCell* each = m_cells[size_t(i)].get();
-            const bool keep = std::find(remembered.begin(), remembered.end(), each) != remembered.end();
-            each->setHighlighted(keep && each->videoClip());
-            mirrorSelection(i);
-        }
+    if (preserveSelection)
         delayedSelectionChangedNotification();
-    }
     update();
 }
 
@@ -246,10 +262,12 @@ RQVideoClipList RQVideoClipMatrix::videoClips() const
 std::vector<int> RQVideoClipMatrix::selectedCellIndexes() const
 {
     std::vector<int> indexes;
-    for (int i = 0; i < cellCount(); ++i) {
-        if (m_cells[size_t(i)]->isHighlighted())
-            indexes.push_back(i);
+    const int shown = shownCount();
+    for (const QModelIndex& index : m_selection->selectedIndexes()) {
+        if (index.row() < shown)
+            indexes.push_back(index.row());
     }
+    std::sort(indexes.begin(), indexes.end());
     return indexes;
 }
 
@@ -265,13 +283,8 @@ RQVideoClipList RQVideoClipMatrix::selectedVideoClips() const
 
 int RQVideoClipMatrix::cellIndexForVideoClip(const RQVideoClipPtr& clip) const
 {
-    if (!clip)
-        return -1;
-    for (int i = 0; i < cellCount(); ++i) {
-        if (m_cells[size_t(i)]->videoClip() == clip)
-            return i;
-    }
-    return -1;
+    const int row = m_model ? m_model->rowOf(clip) : -1;
+    return row < shownCount() ? row : -1;
 }
 
 void RQVideoClipMatrix::selectVideoClips(const RQVideoClipList& clips)
@@ -286,11 +299,7 @@ void RQVideoClipMatrix::selectVideoClips(const RQVideoClipList& clips)
 
 void RQVideoClipMatrix::highlight(int index, bool on)
 {
-    if (RQVideoClipCell* c = cell(index)) {
-        c->setHighlighted(on);
-        mirrorSelection(index);
-        update(m_layout.cellFrame(index).toAlignedRect());
-    }
+    selectRange(index, index, on);
 }
 
 void RQVideoClipMatrix::selectCellAtRow(int row, int column)
@@ -299,7 +308,7 @@ void RQVideoClipMatrix::selectCellAtRow(int row, int column)
         return;
     const int index = m_layout.indexOf(row, column);
     highlight(index, true);
-    m_selectedCell = index;
+    setAnchor(index);
     delayedSelectionChangedNotification();
 }
 
@@ -310,9 +319,9 @@ void RQVideoClipMatrix::highlightCellNoNotification(int index)
 
 void RQVideoClipMatrix::deselectAllCellsNoNotification()
 {
-    for (int index : selectedCellIndexes())
-        highlight(index, false);
-    m_selectedCell = -1;
+    if (m_selection->hasSelection())
+        m_selection->clearSelection();
+    m_selection->clearCurrentIndex();
 }
 
 void RQVideoClipMatrix::deselectAllCells()
@@ -323,31 +332,22 @@ void RQVideoClipMatrix::deselectAllCells()
 
 void RQVideoClipMatrix::deselectSelectedCell()
 {
-    if (m_selectedCell >= 0)
-        highlight(m_selectedCell, false);
-    m_selectedCell = -1;
+    highlight(selectedCellIndex(), false);
+    setAnchor(-1);
     delayedSelectionChangedNotification();
 }
 
 void RQVideoClipMatrix::selectAll()
 {
-    for (int i = 0; i < cellCount(); ++i) {
-        if (m_cells[size_t(i)]->videoClip())
-            highlight(i, true);
-    }
+    selectRange(0, shownCount() - 1, true);
     delayedSelectionChangedNotification();
 }
 
 void RQVideoClipMatrix::setSelectionFrom(int from, int to, int anchor, bool on)
 {
-    if (from > to)
-        std::swap(from, to);
-    for (int i = std::max(0, from); i <= std::min(to, cellCount() - 1); ++i) {
-        if (m_cells[size_t(i)]->isHighlighted() != on && (!on || m_cells[size_t(i)]->videoClip()))
-            highlight(i, on);
-    }
+    selectRange(from, to, on);
     if (cell(anchor))
-        m_selectedCell = anchor;
+        setAnchor(anchor);
     delayedSelectionChangedNotification();
 }
 
@@ -356,7 +356,7 @@ void RQVideoClipMatrix::selectOnly(int index)
     deselectAllCellsNoNotification();
     if (cell(index)) {
         highlight(index, true);
-        m_selectedCell = index;
+        setAnchor(index);
     }
 }
 
@@ -374,7 +374,6 @@ void RQVideoClipMatrix::delayedSelectionChangedNotification()
 
 void RQVideoClipMatrix::sendSelectionChangeNotification()
 {
-    syncSelectionModel();
     platform::NotificationCenter::defaultCenter().post(selectionDidChangeNotification(), m_noticeSender);
 }
 
@@ -425,7 +424,7 @@ void RQVideoClipMatrix::paintEvent(QPaintEvent* event)
 
 void RQVideoClipMatrix::keyPressEvent(QKeyEvent* event)
 {
-    const int selected = m_selectedCell;
+    const int selected = selectedCellIndex();
     const int row = m_layout.rowOf(selected), column = m_layout.columnOf(selected);
     const int lastColumn = numberOfColumns() - 1;
     if (selected >= 0 && event->key() == Qt::Key_Left && column == 0 && row > 0) {
@@ -522,13 +521,13 @@ void RQVideoClipMatrix::mouseMoveEvent(QMouseEvent* event)
 void RQVideoClipMatrix::trackDragged(QMouseEvent* event)
 {
     RQVideoClipCell* pressed = cell(m_press.cell);
-    if (!pressed || !pressed->isHighlighted()) {
+    if (!isCellSelected(m_press.cell)) {
         const std::vector<int> before = selectedCellIndexes();
         if (!m_press.shift && !m_press.command)
             deselectAllCellsNoNotification();
         if (pressed) {
             highlight(m_press.cell, true);
-            m_selectedCell = m_press.cell;
+            setAnchor(m_press.cell);
         }
         // The drop's receiver reads the main window's selection, which this notice updates.
         if (selectedCellIndexes() != before)
@@ -561,8 +560,7 @@ void RQVideoClipMatrix::mouseReleaseEvent(QMouseEvent* event)
 void RQVideoClipMatrix::finishClick(QPointF releasePoint)
 {
     if (m_press.clickCount == 2) {
-        RQVideoClipCell* pressed = cell(m_press.cell);
-        if (!pressed || !pressed->isHighlighted())
+        if (!isCellSelected(m_press.cell))
             delayedSelectCell(m_press.clip ? m_press.cell : -1);
         emit doubleAction();
         m_doubleActionPerformed = true;
@@ -581,13 +579,13 @@ void RQVideoClipMatrix::finishClick(QPointF releasePoint)
     if (released != m_press.cell)
         return;
     if (m_press.command) {
-        const bool on = !cell(m_press.cell)->isHighlighted();
-        highlight(m_press.cell, on);
-        m_selectedCell = m_press.cell;
+        highlight(m_press.cell, !isCellSelected(m_press.cell));
+        setAnchor(m_press.cell);
         delayedSelectionChangedNotification();
     } else if (m_press.shift) {
-        if (cell(m_selectedCell) && cell(m_selectedCell)->isHighlighted())
-            setSelectionFrom(m_selectedCell, m_press.cell, m_press.cell, true);
+        const int anchor = selectedCellIndex();
+        if (isCellSelected(anchor))
+            setSelectionFrom(anchor, m_press.cell, m_press.cell, true);
         else
             selectCellAtRow(m_layout.rowOf(m_press.cell), m_layout.columnOf(m_press.cell));
     } else {

@@ -13,14 +13,19 @@
 #include <vector>
 
 class QDrag;
+class QItemSelection;
 class QItemSelectionModel;
 class QMenu;
 class QMimeData;
 class QPagedPaintDevice;
 class RQVideoClipMatrixDelegate;
 
-// The grid of clip cells of one clip container. Cells flow row by row; the
-// cells after the last clip are empty. A cell is selected when highlighted.
+// The grid of clip cells of one clip container: a view of the clip list
+// model. Cell i shows the model's row i; cells flow row by row and the cells
+// after the last clip are empty. The selection is the selection model over
+// the model (one selected row per selected clip, its current index the last
+// selected cell); a cell is highlighted while its row is selected. The matrix
+// is no scroll area of its own: the browser stacks its sections in one.
 //
 // Selection rules: a plain click selects its clip alone 0.1 s later unless a
 // double click comes first; Control toggles a clip, Shift adds the run of
@@ -59,11 +64,11 @@ public:
     // --- The clips shown
     // The matrix shows the model's rows: a reset reloads the grid (for the
     // visible width, without a selection), a changed row repaints its cell.
-    // The selection model mirrors the highlighted cells, one row per
-    // selected clip, for readers outside the matrix.
+    // A new selection model comes with each model. Without a model set the
+    // matrix shows a model of its own (null sets that one back).
     void setModel(RQVideoClipListModel* model);
     RQVideoClipListModel* model() const { return m_model; }
-    QItemSelectionModel* selectionModel() const;
+    QItemSelectionModel* selectionModel() const { return m_selection; }
     // Re-lays the grid for the model's rows and loads every cell.
     void loadFromModel();
 
@@ -98,7 +103,8 @@ public:
     void selectVideoClips(const RQVideoClipList& clips);
     int cellIndexForVideoClip(const RQVideoClipPtr& clip) const;
     // The last selected cell (the anchor of Shift clicks); -1 for none.
-    int selectedCellIndex() const { return m_selectedCell; }
+    int selectedCellIndex() const;
+    bool isCellSelected(int index) const;
     void selectCellAtRow(int row, int column); // adds to the selection
     void deselectAllCells();
     void deselectAllCellsNoNotification();
@@ -177,24 +183,27 @@ private:
     void sendSelectionChangeNotification();
     void selectOnly(int index);
     void highlight(int index, bool on);
+    // Selects or deselects the shown clips from..to (in order) in one step.
+    void selectRange(int from, int to, bool on);
+    void setAnchor(int index);
+    int shownCount() const;
+    void fillCells(int from, int to);
+    void selectionModelChanged(const QItemSelection& selected, const QItemSelection& deselected);
     bool acceptsDropFrom(const QDropEvent* event) const;
     void updateDropLine(int cell, int side);
     void eraseDropLineIfNeeded();
     static void registerLive(const RQVideoClipMatrix* matrix, bool live);
     void modelRowsChanged(int first, int last);
-    void mirrorSelection(int index);
-    void syncSelectionModel();
 
     platform::ObjectPtr m_noticeSender;
     RQVideoClipMatrixDelegate* m_delegate = nullptr;
+    RQVideoClipListModel* m_ownModel = nullptr;
     QPointer<RQVideoClipListModel> m_model;
     QItemSelectionModel* m_selection = nullptr;
-    bool m_selectionDirty = false;
     int m_displayType = -1;
     std::unique_ptr<RQVideoClipCell> m_prototype;
     std::vector<std::unique_ptr<RQVideoClipCell>> m_cells;
     RQClipMatrixLayout m_layout;
-    int m_selectedCell = -1;
     bool m_doubleActionPerformed = false;
     Press m_press;
     QRectF m_lastDropLineRect;

@@ -305,7 +305,7 @@ void RQVideoClipMatrix::prepareMenuAtPoint(QPointF point)
         deselectAllCells();
         return;
     }
-    if (!under->isHighlighted()) {
+    if (!isCellSelected(index)) {
         selectOnly(index);
         delayedSelectionChangedNotification();
     }

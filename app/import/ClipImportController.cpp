@@ -346,7 +346,7 @@ void ClipImportController::doImportingInThread(RQClipImporter& importer)
                                      .arg(QString::fromUtf8(failure.what()));
         throw;
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("Import stopped: %1").arg(QString::fromUtf8(error.what()));
+        RQLogger::appendln(QStringLiteral("The import stopped: %1").arg(QString::fromUtf8(error.what())));
     }
     // The controller lives until this call has run: nothing else releases it during a run.
     onMainThread([this] { cleanupAfterImporting(); });

@@ -381,16 +381,7 @@ void AppDelegate::gotoSupportWebPage()
 
 void AppDelegate::openWebPage(const QUrl& url)
 {
-    if (RQURLOpener::openURL(url))
-        return;
-    RQAlert alert;
-    alert.title = platform::tr("The web page could not be opened.");
-    alert.message =
-        platform::tr("No web browser is set up to open %1. Install or choose a web browser in the desktop's "
-                     "settings, or visit the address yourself.")
-            .arg(url.toString());
-    alert.buttons = {platform::tr("OK")};
-    RQAlertService::shared().runAlert(alert);
+    RQURLOpener::openURLOrExplain(url);
 }
 
 // The feedback window opens with or without a mail server: without one, its

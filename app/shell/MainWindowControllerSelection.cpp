@@ -599,7 +599,7 @@ MainWindowController::findVideoClipForMetadataDict(const QVariantMap& metadata,
             }
         }
         if (!inThisTape && !found)
-            qInfo().noquote() << "found the right video tape but not the right clip? no way...";
+            qWarning().noquote() << "found the right video tape but not the right clip? no way...";
     }
     return found;
 }

@@ -238,7 +238,7 @@ void RQUpdateChecker::tellUserNewVersionAvailable(const QVariantMap& result)
     alert.buttons = {platform::tr("Goto Download Page"), platform::tr("Later")};
     alert.style = RQAlert::Style::Informational;
     if (RQAlertService::shared().runAlert(alert) == RQAlertService::DefaultButton)
-        RQURLOpener::openURL(QUrl(result.value(QString::fromLatin1(DownloadURLKey)).toString()));
+        RQURLOpener::openURLOrExplain(QUrl(result.value(QString::fromLatin1(DownloadURLKey)).toString()));
 }
 
 void RQUpdateChecker::tellUserNoNewVersionAvailable()

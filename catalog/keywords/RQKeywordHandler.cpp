@@ -176,7 +176,7 @@ bool RQKeywordHandler::loadKeywords()
     }
     if (loadDefaultKeywords())
         return true;
-    qWarning().noquote() << QStringLiteral("Could not load keywords from anyplace we tried.");
+    RQLogger::appendln(QStringLiteral("Could not load keywords from anyplace we tried."));
     return false;
 }
 

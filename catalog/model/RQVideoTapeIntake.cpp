@@ -5,8 +5,6 @@
 #include "platform/FileCreationDate.h"
 #include "platform/Localization.h"
 
-#include <QDebug>
-
 namespace {
 // Recording dates after this year are misread ones.
 constexpr int LatestRecordingYear = 2062;
@@ -84,7 +82,7 @@ bool RQVideoTape::finishAddingCapturedClip(const std::shared_ptr<RQVideoClip>& c
     if (!values->firstFrameImage.isNull())
         clip->setClipImage(values->firstFrameImage);
     else
-        qWarning().noquote() << QStringLiteral("Couldn't get a first frame image for the movie at %1")
-                                    .arg(clip->pathToOriginalClip());
+        RQLogger::appendln(QStringLiteral("Couldn't get a first frame image for the movie at %1")
+                               .arg(clip->pathToOriginalClip()));
     return true;
 }

@@ -28,7 +28,7 @@ RQSmartClipGroup::~RQSmartClipGroup()
 {
     // Undo actions hold their target, so none can be left for this group here.
     if (!m_undoManager)
-        qInfo().noquote() << QStringLiteral("undo manager is nil in clip group'%1'").arg(m_name);
+        qWarning().noquote() << QStringLiteral("undo manager is nil in clip group'%1'").arg(m_name);
 }
 
 std::shared_ptr<RQSmartClipGroup> RQSmartClipGroup::create()

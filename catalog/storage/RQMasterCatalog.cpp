@@ -441,6 +441,6 @@ void RQMasterCatalog::removeFlaggedFiles()
             continue;
         }
         if (!QFile::remove(path))
-            qWarning().noquote() << QStringLiteral("Error while deleting file: %1").arg(path);
+            RQLogger::appendln(QStringLiteral("Error while deleting file: %1").arg(path));
     }
 }

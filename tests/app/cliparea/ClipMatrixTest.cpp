@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -77,14 +78,7 @@ struct MatrixFixture {
             [this](const platform::Notification&) { ++notices; }, matrix->noticeSender());
     }
 
-    void load(const RQVideoClipList& list)
-    {
-        const int columns = RQClipMatrixLayout::columnsForWidth(matrix->visibleWidth(), kCell.width());
-        matrix->renewRows(RQClipMatrixLayout::rowsForCount(int(list.size()), columns), columns);
-        for (int i = 0; i < matrix->cellCount(); ++i)
-            matrix->cell(i)->setVideoClip(size_t(i) < list.size() ? list[size_t(i)] : nullptr);
-        matrix->sizeToCells();
-    }
+    void load(const RQVideoClipList& list) { matrix->model()->setClips(list); }
 
     QPoint centre(int index) const { return matrix->layout().cellFrame(index).center().toPoint(); }
 
@@ -239,6 +233,28 @@ TEST(ClipMatrixSelection, EverySelectionCallSchedulesItsOwnNotice)
     // Clips the matrix does not show are skipped.
     f.matrix->selectVideoClips({rqtest::makeCellClip(QStringLiteral("elsewhere")), f.clips[7]});
     EXPECT_EQ(f.matrix->selectedVideoClips(), f.clipsAt({7}));
+}
+
+// The matrix keeps no selection of its own: rows selected in the model's
+// selection model are its selected clips and highlighted cells, and a
+// reload of the model clears them.
+TEST(ClipMatrixSelection, TheSelectionModelIsTheSelection)
+{
+    MatrixFixture f;
+    QAbstractItemModel* model = f.matrix->model();
+    f.matrix->selectionModel()->select(QItemSelection(model->index(2, 0), model->index(4, 0)),
+                                       QItemSelectionModel::Select);
+    EXPECT_EQ(f.matrix->selectedVideoClips(), f.clipsAt({2, 3, 4}));
+    EXPECT_TRUE(f.matrix->cell(3)->isHighlighted());
+    EXPECT_FALSE(f.matrix->cell(5)->isHighlighted());
+    f.matrix->setSelectionFrom(4, 11, 4, false); // past the last clip: stops at it
+    EXPECT_EQ(f.matrix->selectedVideoClips(), f.clipsAt({2, 3}));
+    f.click(7, Qt::ControlModifier);
+    EXPECT_EQ(f.matrix->selectionModel()->currentIndex().row(), 7) << "the anchor";
+    f.load(f.clips);
+    EXPECT_FALSE(f.matrix->selectionModel()->hasSelection());
+    EXPECT_FALSE(f.matrix->cell(2)->isHighlighted());
+    EXPECT_EQ(f.matrix->selectedCellIndex(), -1);
 }
 
 TEST(ClipMatrixLayoutChanges, WidthChangesReflowOnlyAcrossAWholeCell)

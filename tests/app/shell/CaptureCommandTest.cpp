@@ -1,7 +1,9 @@
+#include "KQ/KQCaptureSound.h"
 #include "KQ/KQDeviceFactory.h"
 #include "KQ/KQVirtualDVDevice.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
+#include "media/RQAudioOutput.h"
 #include "panels/capture/AbstractCaptureController.h"
 #include "panels/capture/CaptureController.h"
 #include "panels/capture/KQGrabberView.h"
@@ -10,8 +12,11 @@
 #include "tests/support/dv/DVFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace {
 
@@ -40,22 +45,42 @@ protected:
         return mainWindow()->findChild<QAction*>(QStringLiteral("captureVideoMenuItem"));
     }
 
+    CaptureController* openCaptureWindow(const std::shared_ptr<RQVideoTape>& tape)
+    {
+        catalog()->setupNewVideoSource(tape, QStringLiteral("Holiday"));
+        catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
+        endPass();
+        window->selectItemInOutline(tape);
+        endPass();
+        if (!captureCommand())
+            return nullptr;
+        captureCommand()->trigger();
+        endPass();
+        return CaptureController::existingSharedCaptureController();
+    }
+
     QTemporaryDir captures;
     std::shared_ptr<KQVirtualDVDevice> camera;
+};
+
+// Capture sound as the speakers would get it.
+class SoundSink : public RQNullAudioOutput {
+public:
+    explicit SoundSink(std::shared_ptr<QByteArray> heard) : m_heard(std::move(heard))
+    {
+        setAcceptsSound(true);
+    }
+    qint64 bytesFree() const override { return 1 << 20; }
+    void write(const QByteArray& bytes) override { m_heard->append(bytes); }
+
+private:
+    std::shared_ptr<QByteArray> m_heard;
 };
 
 TEST_F(CaptureCommandTest, CaptureVideoOnTheSelectedTapeRecordsIntoItAndQuittingAsksFirst)
 {
     auto tape = RQVideoTape::create();
-    catalog()->setupNewVideoSource(tape, QStringLiteral("Holiday"));
-    catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
-    endPass();
-    window->selectItemInOutline(tape);
-    endPass();
-    ASSERT_TRUE(captureCommand());
-    captureCommand()->trigger();
-    endPass();
-    CaptureController* capture = CaptureController::existingSharedCaptureController();
+    CaptureController* capture = openCaptureWindow(tape);
     ASSERT_TRUE(capture && capture->isWindowVisible());
 
     capture->outlets().importButton->click();
@@ -86,6 +111,38 @@ TEST_F(CaptureCommandTest, CaptureVideoOnTheSelectedTapeRecordsIntoItAndQuitting
     }
     EXPECT_TRUE(names.contains("Second day"));
     EXPECT_EQ(assembly->delegate().applicationShouldTerminate(), AppDelegate::TerminateReply::TerminateNow);
+}
+
+TEST_F(CaptureCommandTest, PlayingTheCameraPlaysItsSoundUntilTheMuteSwitchIsOn)
+{
+    rqtest::DVFixture dv;
+    dv.recordings = {rqtest::DVRecording{150, QDateTime(QDate(2008, 6, 1), QTime(9, 0)),
+                                         rqtest::DVTimecodeValue{0, 0, 0, 0}}};
+    std::vector<QByteArray> frames = dv.frames();
+    rqtest::DVFixture::addSound(frames, 48000, [](qint64 n, int) {
+        return std::int16_t(std::lround(5000 * std::sin(2 * M_PI * 440 * double(n) / 48000)));
+    });
+    camera = std::make_shared<KQVirtualDVDevice>(frames);
+    auto heard = std::make_shared<QByteArray>();
+    KQCaptureSound::setOutputFactory([heard] { return std::make_unique<SoundSink>(heard); });
+    struct Restore {
+        ~Restore() { KQCaptureSound::setOutputFactory(nullptr); }
+    } restore;
+
+    CaptureController* capture = openCaptureWindow(RQVideoTape::create());
+    ASSERT_TRUE(capture && capture->isWindowVisible());
+    capture->outlets().playButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard->size() > 48000 * 4 / 4; }, 4000)) << "a quarter second";
+    const auto* samples = reinterpret_cast<const std::int16_t*>(heard->constData());
+    EXPECT_EQ(*std::max_element(samples, samples + heard->size() / 2), 10000) << "played at 2.0";
+
+    capture->outlets().muteSwitch->setChecked(true);
+    const qsizetype muted = heard->size();
+    QTest::qWait(300);
+    EXPECT_EQ(heard->size(), muted) << "nothing more while muted";
+    capture->outlets().muteSwitch->setChecked(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard->size() > muted; }, 2000)) << "sound again once unmuted";
+    capture->outlets().stopButton->click();
 }
 
 } // namespace

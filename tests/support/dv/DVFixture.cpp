@@ -250,6 +250,95 @@ void DVFixture::writeMovie(const QString& path, const char* muxer) const
         fail(QStringLiteral("cannot finish %1").arg(path), result);
 }
 
+namespace {
+
+int collect(void* opaque, std::uint8_t* data, int size)
+{
+    static_cast<QByteArray*>(opaque)->append(reinterpret_cast<const char*>(data), size);
+    return size;
+}
+
+} // namespace
+
+void DVFixture::addSound(std::vector<QByteArray>& frames, int sampleRate,
+                         const std::function<std::int16_t(qint64, int)>& tone)
+{
+    if (frames.empty())
+        return;
+    const bool pal = frames.front().size() == 144000;
+    const AVRational rate = pal ? AVRational{25, 1} : AVRational{30000, 1001};
+    AVFormatContext* raw = nullptr;
+    if (const int result = avformat_alloc_output_context2(&raw, nullptr, "dv", nullptr); result < 0)
+        fail(QStringLiteral("no DV muxer"), result);
+    QByteArray out;
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(raw, [](AVFormatContext* f) {
+        if (f->pb)
+            avio_context_free(&f->pb);
+        avformat_free_context(f);
+    });
+    constexpr int BufferSize = 65536;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(BufferSize));
+    format->pb = avio_alloc_context(buffer, BufferSize, 1, &out, nullptr, collect, nullptr);
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVStream* video = avformat_new_stream(format.get(), nullptr);
+    video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    video->codecpar->codec_id = AV_CODEC_ID_DVVIDEO;
+    video->codecpar->width = 720;
+    video->codecpar->height = pal ? 576 : 480;
+    video->codecpar->format = pal ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
+    video->time_base = av_inv_q(rate);
+    AVStream* audio = avformat_new_stream(format.get(), nullptr);
+    audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+    audio->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
+    audio->codecpar->sample_rate = sampleRate;
+    audio->codecpar->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    audio->time_base = AVRational{1, sampleRate};
+    if (const int result = avformat_write_header(format.get(), nullptr); result < 0)
+        fail(QStringLiteral("cannot start a DV stream with sound"), result);
+    std::unique_ptr<AVPacket, ffmpeg::PacketFree> packet(av_packet_alloc());
+    qint64 sample = 0;
+    // One frame's worth of sound ahead of each picture, and some to spare at
+    // the end, so the muxer can finish every frame.
+    for (size_t i = 0; i <= frames.size(); ++i) {
+        const qint64 until = av_rescale_q(qint64(i + 2), av_inv_q(rate), AVRational{1, sampleRate});
+        const int count = int(until - sample);
+        if (av_new_packet(packet.get(), count * 4) < 0)
+            fail(QStringLiteral("no packet"));
+        auto* pcm = reinterpret_cast<std::int16_t*>(packet->data);
+        for (int n = 0; n < count; ++n)
+            for (int c = 0; c < 2; ++c)
+                pcm[2 * n + c] = tone(sample + n, c);
+        packet->stream_index = audio->index;
+        packet->pts = packet->dts = sample;
+        packet->duration = count;
+        sample = until;
+        if (const int result = av_write_frame(format.get(), packet.get()); result < 0)
+            fail(QStringLiteral("cannot mux sound"), result);
+        if (i == frames.size())
+            break;
+        if (av_new_packet(packet.get(), int(frames[i].size())) < 0)
+            fail(QStringLiteral("no packet"));
+        std::memcpy(packet->data, frames[i].constData(), size_t(frames[i].size()));
+        packet->stream_index = video->index;
+        packet->pts = packet->dts = qint64(i);
+        packet->duration = 1;
+        if (const int result = av_write_frame(format.get(), packet.get()); result < 0)
+            fail(QStringLiteral("cannot mux a DV frame"), result);
+    }
+    av_write_trailer(format.get());
+    avio_flush(format->pb);
+    const int size = int(frames.front().size());
+    if (out.size() < qsizetype(frames.size()) * size)
+        fail(QStringLiteral("the DV muxer made %1 bytes for %2 frames").arg(out.size()).arg(frames.size()));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (int sequence = 0; sequence < size / SequenceSize; ++sequence)
+            for (int j = 0; j < 9; ++j) {
+                const int at = sequence * SequenceSize + (6 + 16 * j) * BlockSize;
+                std::memcpy(frames[i].data() + at, out.constData() + qsizetype(i) * size + at, BlockSize);
+            }
+    }
+}
+
 std::uint8_t* DVFixture::subcodePack(QByteArray& frame, int sequence, int block, int index)
 {
     return reinterpret_cast<std::uint8_t*>(frame.data()) + sequence * SequenceSize + block * BlockSize + 6 +

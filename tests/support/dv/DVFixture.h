@@ -58,6 +58,14 @@ public:
     // index points at chunk headers, so samples are read through the demuxer).
     void writeMovie(const QString& path, const char* muxer) const;
 
+    // Gives the frames sound: 16-bit stereo at sampleRate (48000, 44100 or
+    // 32000 Hz) whose sample n of channel c is tone(n, c), counted on over
+    // the frames, as libavformat's DV muxer lays it out. Only the audio
+    // blocks (with their AAUX packs) are taken from the muxer's frames; the
+    // rest of each frame stays as it was.
+    static void addSound(std::vector<QByteArray>& frames, int sampleRate,
+                         const std::function<std::int16_t(qint64 sample, int channel)>& tone);
+
     // Pack places and pack contents, for patches.
     static std::uint8_t* subcodePack(QByteArray& frame, int sequence, int block, int index);
     static std::uint8_t* vauxPack(QByteArray& frame, int sequence, int block, int index);

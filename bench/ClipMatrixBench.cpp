@@ -91,6 +91,20 @@ void BM_LoadAndSelectThroughTheModel(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndSelectThroughTheModel)->Unit(benchmark::kMillisecond);
 
+// The main window handing its selection of every clip back to the matrix,
+// as after a reload: the clips are selected one by one.
+void BM_SelectEveryClipByList(benchmark::State& state)
+{
+    Matrix m;
+    m.load(clips());
+    for (auto _ : state) {
+        m.matrix->selectVideoClips(clips());
+        benchmark::DoNotOptimize(m.matrix->selectedCellIndexes().size());
+        QCoreApplication::processEvents(); // the selection notices
+    }
+}
+BENCHMARK(BM_SelectEveryClipByList)->Unit(benchmark::kMillisecond);
+
 void BM_PaintFirstPage(benchmark::State& state)
 {
     Matrix m;

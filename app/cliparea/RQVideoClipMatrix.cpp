@@ -290,16 +290,48 @@ int RQVideoClipMatrix::cellIndexForVideoClip(const RQVideoClipPtr& clip) const
 void RQVideoClipMatrix::selectVideoClips(const RQVideoClipList& clips)
 {
     deselectAllCells();
+    std::vector<int> indexes;
     for (const auto& clip : clips) {
         const int index = cellIndexForVideoClip(clip);
         if (index >= 0)
-            selectCellAtRow(m_layout.rowOf(index), m_layout.columnOf(index));
+            indexes.push_back(index);
     }
+    if (indexes.empty())
+        return;
+    const int anchor = indexes.back();
+    highlightCellsNoNotification(indexes);
+    setAnchor(anchor);
+    // One notice for each clip, as when they are selected one at a time.
+    for (size_t i = 0; i < indexes.size(); ++i)
+        delayedSelectionChangedNotification();
+}
+
+void RQVideoClipMatrix::highlightCellsNoNotification(std::vector<int> indexes)
+{
+    // One selection of the runs of neighbouring rows: selecting thousands of
+    // rows one by one would cost the selection model a pass over its ranges each.
+    std::sort(indexes.begin(), indexes.end());
+    const int shown = shownCount();
+    QItemSelection selection;
+    for (size_t i = 0; i < indexes.size();) {
+        size_t j = i;
+        while (j + 1 < indexes.size() && indexes[j + 1] <= indexes[j] + 1)
+            ++j;
+        const int from = std::max(0, indexes[i]), to = std::min(indexes[j], shown - 1);
+        if (from <= to)
+            selection.select(m_model->index(from), m_model->index(to));
+        i = j + 1;
+    }
+    if (!selection.isEmpty())
+        m_selection->select(selection, QItemSelectionModel::Select);
 }
 
 void RQVideoClipMatrix::highlight(int index, bool on)
 {
-    selectRange(index, index, on);
+    // Each change costs the selection model a pass over its ranges: a cell
+    // already as asked is left alone.
+    if (isCellSelected(index) != on)
+        selectRange(index, index, on);
 }
 
 void RQVideoClipMatrix::selectCellAtRow(int row, int column)

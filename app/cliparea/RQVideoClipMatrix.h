@@ -109,6 +109,8 @@ public:
     void deselectAllCells();
     void deselectAllCellsNoNotification();
     void highlightCellNoNotification(int index);
+    // Adds the cells to the selection in one step; no notice.
+    void highlightCellsNoNotification(std::vector<int> indexes);
     void deselectSelectedCell();
     void selectAll();
     // Highlights (or clears) the cells from..to in cell order; anchor becomes the selected cell.

@@ -130,15 +130,14 @@ void SingleContainerVideoClipViewController::setClipContainer(const RQVideoClipC
     m_clipModel->setContainer(container);
     // The same clips stay selected across a reload; a clip that left drops out
     // of the selection, and the browser hears of it.
-    int kept = 0;
+    std::vector<int> kept;
     for (const RQVideoClipPtr& clip : previouslySelected) {
         const int index = m_imageMatrix->cellIndexForVideoClip(clip);
-        if (index >= 0) {
-            m_imageMatrix->highlightCellNoNotification(index);
-            ++kept;
-        }
+        if (index >= 0)
+            kept.push_back(index);
     }
-    if (kept != int(previouslySelected.size()))
+    m_imageMatrix->highlightCellsNoNotification(kept);
+    if (kept.size() != previouslySelected.size())
         m_imageMatrix->selectVideoClips(m_imageMatrix->selectedVideoClips());
     setSectionHeight(m_imageMatrix->height() + 25.0);
     setTitleForContainer();

@@ -178,6 +178,7 @@ void MainWindowController::nibDidLoad()
         if (m_outline && m_outline->widget())
             m_outlinePlace->layout()->addWidget(m_outline->widget());
         createClipViewControllers();
+        registerContextMenus();
         chooseAndSetupCurrentClipViewController();
         RQKeywordController::installInMainWindow(*this);
 

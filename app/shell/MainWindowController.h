@@ -134,7 +134,7 @@ public:
     RQCommandRules::Selection commandSelection() const;
     void validateCommands();
     // The item runs the command of that action name and follows its rule.
-    void registerCommand(const QString& action, QAction* item);
+    void registerCommand(const QString& action, QAction* item) override;
     // Zooming stretches the window vertically only: to the screen's available
     // height, keeping its horizontal position and width; zooming again
     // restores the frame it had.
@@ -153,6 +153,56 @@ public:
     // Compress: the Compress sheet on the selected clips, else on all clips
     // of the selected containers; nothing without either.
     void compressClips();
+
+    // --- Window and clip-area commands
+    // Each hands the selection to the window of another part, opens the
+    // movie viewer in the clip area or forwards to the current clip-area
+    // controller; without the selection it needs it does nothing.
+    //
+    // The capture window on the selected tape; a locked tape gets its alert.
+    void captureVideo();
+    // The export sheet, the burn sheet, the iMovie events window; the print
+    // window for the one selected tape or group.
+    void exportSelection();
+    void burnDisc();
+    void showEyeMovieEventGenerator();
+    void showPrintWindow();
+    // The movie viewer on the selected clips: DV when every clip has its DV
+    // file, else the previews; or with the DV files / the previews required.
+    void openMovieViewerForClips();
+    void openDVMovieViewerForClips();
+    void openCompressedMovieViewerForClips();
+    void openSelectedClipsInMovieViewer(bool needsDV, bool needsCompressed,
+                                        const RQVideoClipContainerPtr& container);
+    // A text field or clip matrix with the keyboard selects all of its own;
+    // otherwise the current clip-area controller does.
+    void selectAll();
+    // Prints what the clip area shows.
+    void printClipView();
+    // To the current clip-area controller when it has them.
+    void revealDVClipInFinder();
+    void revealCompressedClipInFinder();
+    void splitAtFront();
+    bool clipAreaCanSplitAtFront() const;
+    // Runs the command of that action name (the clip area's context menu)
+    // when its rule lets it run now; false for an action it does not know.
+    bool performCommand(const QString& action);
+    // An item of a context menu that follows the rule of its action; the
+    // menu's owner runs the command.
+    void registerContextMenuItem(const QString& action, QAction* item);
+    // The View menu's display mode items (tag 0 icons, 1 details) and the
+    // Keywords item, whose check marks and title follow the state.
+    void setDisplayModeMenuItems(const std::vector<QAction*>& items);
+    void setKeywordsMenuItem(QAction* item);
+    // Check marks and titles that follow the state (display mode, keyword pane).
+    void updateMenuItemStates();
+    // The display mode of the clip area (tag 0 "Icon", 1 "Detail"); choosing
+    // the mode in force while the movie viewer shows returns to the clips.
+    void changedClipDisplayMode(int tag);
+    // Expands the keyword pane under the tapes area when it is collapsed,
+    // else collapses it.
+    void toggleKeywords();
+    bool isKeywordPaneCollapsed() const;
 
     // --- What the outline forwards
     // Files dropped onto a tape: the import sheet imports them into it.
@@ -251,6 +301,9 @@ private:
     void updateInspector();
     void appWillTerminate();
     void updateUndoMenuItems();
+    // --- Window and clip-area commands
+    void registerContextMenus();
+    int keywordPaneIndex() const;
 
     // Notice reactions.
     void masterCatalogDidChange(const platform::Notification& notice);
@@ -305,5 +358,10 @@ private:
     QString m_searchSubType;
     QRect m_unzoomedFrame;
     std::vector<std::pair<QString, QPointer<QAction>>> m_commandItems;
+    // --- Window and clip-area commands
+    std::vector<std::pair<QString, QPointer<QAction>>> m_contextCommandItems;
+    std::vector<QPointer<QAction>> m_displayModeMenuItems;
+    QPointer<QAction> m_keywordsMenuItem;
+    platform::ObserverToken m_displayModeMenuObserver;
     QIcon m_tapeImage, m_tapeLockedImage, m_tapeGroupImage, m_dvdImage, m_groupImage, m_smartGroupImage;
 };

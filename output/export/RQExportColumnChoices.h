@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/RQCheckableNameList.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -39,7 +41,7 @@ template <class T> QList<T> movedRowsToDropRow(const QList<T>& items, QList<int>
 // One column chooser's choice: every field name in display order and the set
 // of checked ones, kept in a property-list file in the "Exporting" folder
 // ("orderedExportProperties", "selectedExportProperties").
-class RQExportColumnChoices {
+class RQExportColumnChoices : public RQCheckableNameList {
 public:
     // fileName: inside the "Exporting" folder; tableNames: the export field
     // table's names in table order.
@@ -60,6 +62,12 @@ public:
     QStringList selectedNamesInOrder() const;
     void setSelected(const QString& name, bool selected);
     void moveRows(const QList<int>& rows, int dropRow);
+
+    // --- RQCheckableNameList (the column table)
+    QStringList checkableNames() const override { return m_ordered; }
+    bool isNameChecked(const QString& name) const override { return isSelected(name); }
+    void setNameChecked(const QString& name, bool checked) override { setSelected(name, checked); }
+    void moveNameRows(const QList<int>& rows, int dropRow) override { moveRows(rows, dropRow); }
 
     QString filePath() const;
     const QString& fileName() const { return m_fileName; }

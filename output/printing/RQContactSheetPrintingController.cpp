@@ -7,14 +7,12 @@
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/support/Prefs.h"
 #include "output/printing/RQContactSheetClipMatrix.h"
-#include "output/printing/RQContactSheetFieldTableModel.h"
 #include "output/printing/RQContactSheetPrintingOptions.h"
 #include "platform/Localization.h"
-#include "widgets/RQWhiteHighlightTextFieldCell.h"
+#include "widgets/RQCheckableNameTableModel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QPrinter>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -64,33 +62,18 @@ QWidget* RQContactSheetPrintingController::optionsPanel()
         return m_panel;
     m_panel = new QWidget;
     Outlets o;
-    m_fieldModel = new RQContactSheetFieldTableModel(
-        m_printingOptions,
-        [this] {
-            rebuildFieldInfo();
-            if (m_clipMatrix)
-                m_clipMatrix->sizeToCells();
-        },
-        m_panel);
-    auto* table = new QTableView(m_panel);
-    table->setModel(m_fieldModel);
-    table->setDragEnabled(true);
-    table->setAcceptDrops(true);
-    table->setDropIndicatorShown(true);
-    table->setDragDropMode(QAbstractItemView::DragDrop);
-    table->setDragDropOverwriteMode(false);
-    table->setDefaultDropAction(Qt::CopyAction);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    QPalette palette = table->palette();
-    palette.setColor(QPalette::Base, Prefs::sharedPrefs().tableViewBackgroundColor());
-    table->setPalette(palette);
+    m_fieldModel =
+        new RQCheckableNameTableModel(QStringLiteral("RQPrivateContactSheetItemsPboardType"), m_panel);
+    m_fieldModel->setList(m_printingOptions.get());
+    connect(m_fieldModel, &RQCheckableNameTableModel::namesChanged, this, [this] {
+        rebuildFieldInfo();
+        if (m_clipMatrix)
+            m_clipMatrix->sizeToCells();
+    });
+    QTableView* table = RQCheckableNameTableModel::makeTableView(m_fieldModel, m_panel);
     QFont font = table->font();
     font.setPointSize(11);
     table->setFont(font);
-    table->setItemDelegateForColumn(RQContactSheetFieldTableModel::NameColumn,
-                                    new RQWhiteHighlightTextFieldCell(table));
     o.attributesTableView = table;
     o.imageSizeSlider = new QSlider(Qt::Horizontal, m_panel);
     o.imageSizeSlider->setRange(80, 320);

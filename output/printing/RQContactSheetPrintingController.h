@@ -16,7 +16,7 @@ class QCheckBox;
 class QSlider;
 class QSpinBox;
 class QTableView;
-class RQContactSheetFieldTableModel;
+class RQCheckableNameTableModel;
 class RQContactSheetPrintingOptions;
 class RQVideoClip;
 
@@ -68,7 +68,7 @@ private:
     Outlets m_outlets;
     QPointer<QWidget> m_panel;
     QPointer<RQContactSheetClipMatrix> m_clipMatrix;
-    RQContactSheetFieldTableModel* m_fieldModel = nullptr;
+    RQCheckableNameTableModel* m_fieldModel = nullptr;
     platform::ObserverToken m_prefsObserver;
     RQVideoClipListModel* m_clipModel = nullptr;
 };

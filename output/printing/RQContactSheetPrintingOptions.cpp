@@ -116,6 +116,22 @@ void RQContactSheetPrintingOptions::moveDisplayableClipKeys(const QStringList& n
     didChange();
 }
 
+void RQContactSheetPrintingOptions::setNameChecked(const QString& name, bool checked)
+{
+    if (checked)
+        addToSelectedDisiplayableClipKeys(name);
+    else
+        removeFromSelectedDisplayableClipKeys(name);
+}
+
+void RQContactSheetPrintingOptions::moveNameRows(const QList<int>& rows, int dropRow)
+{
+    QStringList names;
+    for (int row : rows)
+        names << m_displayableClipKeys.value(row);
+    moveDisplayableClipKeys(names, dropRow);
+}
+
 void RQContactSheetPrintingOptions::setShowKeywords(bool show)
 {
     if (show == m_showKeywords)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/printing/RQAbstractPrintingOptions.h"
+#include "widgets/RQCheckableNameList.h"
 
 #include <QList>
 #include <QSet>
@@ -12,7 +13,7 @@
 // sheet table and the chosen ones, and the keyword and description blocks
 // with their row counts (1 to 20). Kept in "ContactSheetPrintOptions"; a
 // change saves the file and posts nothing.
-class RQContactSheetPrintingOptions : public RQAbstractPrintingOptions {
+class RQContactSheetPrintingOptions : public RQAbstractPrintingOptions, public RQCheckableNameList {
 public:
     // Reads the options file, or takes the defaults; tableNames: the contact
     // sheet field table's names in table order.
@@ -28,6 +29,12 @@ public:
     void removeFromSelectedDisplayableClipKeys(const QString& name);
     // The rows of the named entries move as one block in front of the index.
     void moveDisplayableClipKeys(const QStringList& names, int index);
+
+    // --- RQCheckableNameList (the field table)
+    QStringList checkableNames() const override { return m_displayableClipKeys; }
+    bool isNameChecked(const QString& name) const override { return isClipKeySelected(name); }
+    void setNameChecked(const QString& name, bool checked) override;
+    void moveNameRows(const QList<int>& rows, int dropRow) override;
 
     bool showKeywords() const { return m_showKeywords; }
     void setShowKeywords(bool show);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 
 namespace rqtest {
@@ -11,6 +12,18 @@ inline void endPass(int passes = 2)
 {
     for (int i = 0; i < passes; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Runs the event loop (deferred deletions too) until the condition holds or
+// the time is up; the condition's last answer.
+template <class Condition> bool waitFor(Condition condition, int msecs = 20000)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return condition();
 }
 
 } // namespace rqtest

@@ -10,7 +10,6 @@
 #include "tests/support/EventLoop.h"
 #include "widgets/RQRecordingAlertService.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -24,15 +23,7 @@
 
 namespace {
 
-template <class Predicate> bool waitFor(Predicate predicate)
-{
-    QDeadlineTimer deadline(20000);
-    while (!predicate() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return predicate();
-}
+using rqtest::waitFor;
 
 // Burn Disc from the File menu of the main window, into the image-file
 // pseudo-drive: the selected tape comes ticked, quitting is refused while the

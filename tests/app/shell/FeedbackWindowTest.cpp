@@ -6,6 +6,7 @@
 #include "platform/CrashLog.h"
 #include "platform/UserDefaults.h"
 #include "tests/app/AssembledApplication.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FakeSMTPServer.h"
 #include "widgets/RQURLOpener.h"
 
@@ -109,15 +110,7 @@ protected:
         c.outlets().summaryTF->setText(summary);
         c.outlets().detailsTextView->setPlainText(details);
     }
-    static bool waitUntil(const std::function<bool()>& done)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return done();
-            },
-            20000);
-    }
+    static bool waitUntil(const std::function<bool()>& done) { return rqtest::waitFor(done); }
     // The decoded parts of a multipart message, in order.
     static QByteArrayList partsOf(const QByteArray& message)
     {

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -61,15 +60,7 @@ struct FakeBurners {
     }
 };
 
-template <class Predicate> bool waitFor(Predicate predicate)
-{
-    QDeadlineTimer deadline(20000);
-    while (!predicate() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return predicate();
-}
+using rqtest::waitFor;
 
 class TapeBurningControllerTest : public BurnFixture {
 protected:

@@ -13,9 +13,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLocale>
+#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -228,6 +230,48 @@ TEST_F(PrintingTest, PrintWindowRemembersTheTypeAndPrintsAsPreviewed)
     QPointer<RQPrintingController> next = RQPrintingController::createForContainer(tape);
     EXPECT_EQ(next->currentPrintingController(), next->contactSheetController());
     next->cancel();
+}
+
+} // namespace
+
+namespace {
+
+// The contact sheet's field table: a tick and a drag of rows change the
+// options and the fields the cells show; only the table's own drag is taken.
+TEST_F(PrintingTest, ContactSheetFieldTableTicksAndReordersTheFields)
+{
+    RQContactSheetPrintingController controller;
+    controller.optionsPanel();
+    QAbstractItemModel* table = controller.outlets().attributesTableView->model();
+    const auto& options = controller.printingOptions();
+    const QStringList before = options->displayableClipKeys();
+    ASSERT_GE(before.size(), 3);
+    const auto shownNames = [&] {
+        QStringList names;
+        for (const RQContactSheetField& field : controller.customFieldInfo())
+            names << field.displayName;
+        return names;
+    };
+
+    const bool wasChecked = options->isClipKeySelected(before[0]);
+    ASSERT_TRUE(
+        table->setData(table->index(0, 0), wasChecked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(options->isClipKeySelected(before[0]), !wasChecked);
+    EXPECT_EQ(shownNames().contains(before[0]), !wasChecked);
+
+    std::unique_ptr<QMimeData> drag(table->mimeData({table->index(0, 1), table->index(1, 1)}));
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("RQPrivateContactSheetItemsPboardType"),
+                    "I am Reelquill. I am here to help you.");
+    EXPECT_FALSE(table->canDropMimeData(&foreign, Qt::CopyAction, 2, 0, {}));
+    EXPECT_FALSE(table->canDropMimeData(drag.get(), Qt::CopyAction, -1, -1, table->index(2, 1)))
+        << "onto a row";
+    ASSERT_TRUE(table->dropMimeData(drag.get(), Qt::CopyAction, -1, -1, {})) << "below the last row";
+    QStringList after = before.mid(2);
+    after << before[0] << before[1];
+    EXPECT_EQ(options->displayableClipKeys(), after);
+    EXPECT_EQ(table->index(0, 1).data().toString(), before[2]);
+    EXPECT_EQ(shownNames(), options->selectedDisplayableClipKeys());
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 #include "panels/RQClipExportController.h"
 #include "platform/FileCreationDate.h"
 #include "tests/panels/PanelsFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/dv/NumberedMovie.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -60,14 +60,7 @@ protected:
         controller->displayExportWindow();
         return controller;
     }
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 60000)
-            QTest::qWait(5);
-        return condition();
-    }
+    bool waitFor(const std::function<bool()>& condition) { return rqtest::waitFor(condition, 60000); }
     QStringList tapeFolderFiles() const
     {
         return QDir(tape->videoSourcePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -7,11 +7,11 @@
 #include "panels/RQClipArchiveController.h"
 #include "platform/FileCreationDate.h"
 #include "tests/panels/PanelsFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/dv/NumberedMovie.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -70,11 +70,7 @@ protected:
     }
     bool waitFor(const std::function<bool()>& condition, int ms = 60000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < ms)
-            QTest::qWait(5);
-        return condition();
+        return rqtest::waitFor(condition, ms);
     }
     QStringList tapeFolderFiles() const
     {

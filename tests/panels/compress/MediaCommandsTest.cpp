@@ -5,13 +5,13 @@
 #include "catalog/model/RQVideoClip.h"
 #include "media/RQClipMovies.h"
 #include "tests/panels/PanelsFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/dv/DVFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -61,14 +61,7 @@ protected:
         }
         return nullptr;
     }
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 60000)
-            QTest::qWait(5);
-        return condition();
-    }
+    bool waitFor(const std::function<bool()>& condition) { return rqtest::waitFor(condition, 60000); }
 
     std::shared_ptr<RQVideoTape> tape;
     QString footage;

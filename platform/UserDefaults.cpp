@@ -96,8 +96,15 @@ bool isNumber(const QVariant& value)
 
 UserDefaults& UserDefaults::standardUserDefaults()
 {
-    static UserDefaults defaults(standardFilePath());
-    return defaults;
+    // Not a static object: its writes at the end would run after the statics
+    // they use were destroyed. It writes its last changes when the
+    // application object goes.
+    static UserDefaults* const defaults = [] {
+        auto* made = new UserDefaults(standardFilePath());
+        qAddPostRoutine([] { standardUserDefaults().finishWriting(); });
+        return made;
+    }();
+    return *defaults;
 }
 
 UserDefaults::UserDefaults(const QString& filePath) : m_filePath(filePath)
@@ -123,6 +130,11 @@ UserDefaults::UserDefaults(const QString& filePath) : m_filePath(filePath)
 }
 
 UserDefaults::~UserDefaults()
+{
+    finishWriting();
+}
+
+void UserDefaults::finishWriting()
 {
     {
         std::lock_guard lock(m_mutex);

@@ -28,7 +28,8 @@ namespace platform {
 class UserDefaults {
 public:
     // The application's database (organization and application name of the
-    // running application, "Reelquill" when none is set), created on first use.
+    // running application, "Reelquill" when none is set), created on first
+    // use and never destroyed.
     static UserDefaults& standardUserDefaults();
 
     // A database in its own file.
@@ -69,6 +70,11 @@ public:
     // Writes the user's domain to disk now when it has unwritten changes (or
     // no file yet); false when that failed.
     bool synchronize();
+    // Writes what is pending and stops the writer thread; later changes
+    // reach the file only through synchronize(). The application's database
+    // does this when the application object goes, before the process's
+    // static objects (which writing uses) are torn down.
+    void finishWriting();
     // How long a change waits for the next before it is written.
     static constexpr int writeDelayMsecs() { return 300; }
 

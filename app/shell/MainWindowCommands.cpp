@@ -228,11 +228,6 @@ bool MainWindowController::deleteSelectedOutlineItem()
 
 void MainWindowController::deleteOriginalCapturedClips() {}
 
-std::shared_ptr<RQClipSearchMatching> MainWindowController::currentSearchCriteria() const
-{
-    return nullptr;
-}
-
 void MainWindowController::toggleInspector()
 {
     RQInspectorController::sharedController().toggleInspectorWindowVisibility();

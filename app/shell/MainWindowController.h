@@ -31,6 +31,10 @@
 
 class QWidget;
 class RQClipGroup;
+class RQDebounceTimer;
+class RQMainToolbar;
+class RQSearchCriteria;
+class WBSearchTextField;
 class RQClipSearchMatching;
 class RQMasterCatalog;
 class RQNonTapeClipGroup;
@@ -200,7 +204,7 @@ public:
     // the mode in force while the movie viewer shows returns to the clips.
     void changedClipDisplayMode(int tag);
     // Expands the keyword pane under the tapes area when it is collapsed,
-    // else collapses it.
+    // else collapses it, with animation.
     void toggleKeywords();
     bool isKeywordPaneCollapsed() const;
 
@@ -217,6 +221,28 @@ public:
     virtual void deleteOriginalCapturedClips();
     // The search in force (the toolbar's search field), or null.
     virtual std::shared_ptr<RQClipSearchMatching> currentSearchCriteria() const;
+
+    // --- Toolbar and search
+    // Null until the toolbar is set up (with the catalog).
+    RQMainToolbar* mainToolbar() const { return m_toolbar.get(); }
+    WBSearchTextField* searchField() const;
+    // The user changed the search field's text: the search runs 0.5 s after
+    // the last change, and the cancel button shows while there is text.
+    void controlTextDidChange();
+    // Runs the search of the field's text, or ends every search when it is
+    // empty; the field as sender (its Return) gets all its text selected.
+    void searchClips(WBSearchTextField* sender = nullptr);
+    // Empties the field and ends every search (the field's cancel button).
+    void clearSearchField();
+    // A search menu item chosen: its tag sets scope and field, which are
+    // stored, and the search runs again.
+    void changedSearchType(QAction* item);
+    // Puts the keyboard in the search field when the toolbar shows it.
+    void gotoSearchField();
+    // The "Customize Toolbar…" dialog on the main window.
+    void customizeToolbar();
+    // Tests put a manual timer in place of the search field's delay.
+    void setSearchDebounceTimer(std::unique_ptr<RQDebounceTimer> timer);
 
     // --- Parts of the window
     RQOutline* outline() const { return m_outline.get(); }
@@ -278,11 +304,17 @@ protected:
     virtual std::unique_ptr<RQOutline> makeOutline();
     virtual RQClipAreaControllers makeClipAreaControllers();
     // Builds the toolbar and the search field's menu.
-    virtual void setupToolbar() {}
+    virtual void setupToolbar();
     // The inspector panel when it has been made, else null.
     virtual RQInspector* existingInspector() const;
 
 private:
+    // --- Toolbar and search
+    void setupSearchFieldMenu();
+    void setSearchCriteria(const std::shared_ptr<RQSearchCriteria>& criteria);
+    void selectAndDisplayTapes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes);
+    void endEverySearch();
+
     void nibDidLoad();
     void setUpCatalog();
     bool runCatalogNotFound();
@@ -363,5 +395,11 @@ private:
     std::vector<QPointer<QAction>> m_displayModeMenuItems;
     QPointer<QAction> m_keywordsMenuItem;
     platform::ObserverToken m_displayModeMenuObserver;
+    // --- Toolbar and search
+    std::unique_ptr<RQMainToolbar> m_toolbar;
+    std::unique_ptr<RQDebounceTimer> m_searchDebounce;
+    std::shared_ptr<RQSearchCriteria> m_currentSearchCriteria;
+    platform::ObserverToken m_displayModeObserver;
+
     QIcon m_tapeImage, m_tapeLockedImage, m_tapeGroupImage, m_dvdImage, m_groupImage, m_smartGroupImage;
 };

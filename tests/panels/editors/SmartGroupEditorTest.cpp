@@ -198,7 +198,7 @@ TEST_F(SmartGroupEditorTest, AKeyOfTheSameClassKeepsTheConditionAndAnotherClassR
 
 TEST_F(SmartGroupEditorTest, AnUnreadableTypedDateLeavesTheConditionWithoutADate)
 {
-    mainWindow->newSmartGroup();
+    mainWindow->addNewSmartGroup();
     RQSmartGroupEditController* editor = openEditor();
     ASSERT_TRUE(editor);
     auto* row = editor->conditionControllers()[0].get();

@@ -263,9 +263,10 @@ void MainWindowController::deleteCompressedClips()
         message = platform::tr("Some of the selected clip's original DV footage appears to be missing. If "
                                "you've already erased the DV footage then you won't be able to recompress.");
     confirmDeletion(m_window, platform::tr("Are you sure you want to delete the compressed clips?"), message,
-                    [clips] {
+                    [this, clips] {
                         for (const RQVideoClipPtr& clip : clips)
                             RQClipFiles::deleteCompressedMovieImmediately(clip);
+                        validateCommands();
                     });
 }
 
@@ -284,9 +285,10 @@ void MainWindowController::deleteDVClips()
         platform::tr("If you haven't created compressed preview clips yet you won't be able after "
                      "you remove the original DV movies. NOTE: You can only delete movies that were "
                      "captured by Reelquill"),
-        [clips] {
+        [this, clips] {
             for (const RQVideoClipPtr& clip : clips)
                 RQClipFiles::deleteOriginalDVClip(clip);
+            validateCommands();
         });
 }
 
@@ -301,7 +303,10 @@ void MainWindowController::deleteOriginalCapturedClips()
                      "tape? The clips will only be deleted if they were captured using Reelquill. If "
                      "they were imported after being captured via another video editor (iMovie or "
                      "Final Cut) then you need to delete the DV clips manually."),
-        platform::tr("This operation cannot be undone."), [tape] { tape->deleteOriginalCapturedClips(); });
+        platform::tr("This operation cannot be undone."), [this, tape] {
+            tape->deleteOriginalCapturedClips();
+            validateCommands();
+        });
 }
 
 // --- Changing clips

@@ -1,8 +1,12 @@
 // The commands that add, delete and change catalog items, run from the menus
 // of the application as the entry function assembles it, with the alert
 // service answering.
+#include "app/cliparea/MultiVideoClipViewController.h"
+#include "app/cliparea/RQVideoClipMatrix.h"
+#include "app/cliparea/SingleContainerVideoClipViewController.h"
 #include "app/import/ClipImportController.h"
 #include "catalog/files/RQClipFiles.h"
+#include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/model/RQClipGroup.h"
 #include "catalog/model/RQNonTapeClipGroup.h"
 #include "catalog/model/RQVideoClip.h"
@@ -399,6 +403,48 @@ TEST_F(CatalogCommandsOnFootage, BiggerClipImagesRenewOnlyNarrowThumbnails)
     select({trip});
     ASSERT_TRUE(choose("generateBiggerClipImagesMenuItem"));
     EXPECT_EQ(clips[0]->clipImage().width(), preferred.width());
+}
+
+TEST_F(CatalogCommandsOnFootage, ADeletedClipsFilesWaitForQuitAndUndoTakesThemBack)
+{
+    const auto clip = trip->allClips().front();
+    const QString thumbnail = RQTapeClipFiles::current()->clipImagePath(*clip);
+    ASSERT_TRUE(QFileInfo::exists(thumbnail));
+    select({trip});
+    selectClips({clip}, trip);
+    auto* browser = dynamic_cast<MultiVideoClipViewController*>(window->currentClipViewController());
+    ASSERT_TRUE(browser && !browser->activeSections().empty());
+    browser->activeSections()[0]->imageMatrix()->setFocus();
+    pressKeys(QKeySequence(Qt::Key_Delete));
+    ASSERT_EQ(trip->allClips().size(), 1u);
+    EXPECT_TRUE(catalog()->filesToRemoveWhenQuitting().contains(thumbnail));
+
+    pressKeys(QKeySequence::Undo);
+    ASSERT_EQ(trip->allClips().size(), 2u);
+    EXPECT_FALSE(catalog()->filesToRemoveWhenQuitting().contains(thumbnail));
+
+    // Deleted again, the thumbnail goes when the application quits.
+    pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    ASSERT_EQ(trip->allClips().size(), 1u);
+    catalog()->removeFlaggedFiles();
+    EXPECT_FALSE(QFileInfo::exists(thumbnail));
+    EXPECT_TRUE(RQClipFiles::doesOriginalClipStillExist(*clip)) << "an imported clip's DV file stays";
+}
+
+TEST_F(CatalogCommandsOnFootage, ATapesCapturedDVFilesGoOnlyAfterDelete)
+{
+    select({trip});
+    alerts->answerNext(RQAlertService::AlternateButton);
+    ASSERT_TRUE(choose("deleteOriginalCapturedClipsMenuItem"));
+    EXPECT_TRUE(lastAlertTitle().startsWith(QStringLiteral(
+        "Are you sure you want to delete the original DV captured clips for this video tape?")));
+    for (const auto& clip : trip->allClips())
+        EXPECT_TRUE(RQClipFiles::doesOriginalClipStillExist(*clip)) << "Cancel keeps them";
+
+    ASSERT_TRUE(choose("deleteOriginalCapturedClipsMenuItem"));
+    for (const auto& clip : trip->allClips())
+        EXPECT_FALSE(RQClipFiles::doesOriginalClipStillExist(*clip));
+    EXPECT_FALSE(choose("deleteOriginalCapturedClipsMenuItem")) << "nothing left to delete";
 }
 
 } // namespace

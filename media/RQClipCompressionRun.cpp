@@ -7,25 +7,13 @@
 #include "media/RQClipPreviewCreator.h"
 #include "media/RQMovieCreationException.h"
 #include "platform/Assert.h"
+#include "platform/MainThread.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 
 #include <exception>
-
-namespace {
-// Runs `work` on the main thread and waits for it; at once when called there.
-template <typename Work> void onMainThread(Work&& work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::forward<Work>(work), Qt::BlockingQueuedConnection);
-}
-} // namespace
 
 RQClipCompressionRun::RQClipCompressionRun(RQVideoClipList clips, RQCompressionSettingPtr setting,
                                            Listener* listener)
@@ -83,7 +71,7 @@ void RQClipCompressionRun::compress(const RQVideoClipPtr& clip, int number)
 {
     RQClipPreviewCreator::Request request;
     QString tapeName;
-    onMainThread([&] {
+    platform::onMainThread([&] {
         request = RQClipPreviewCreator::requestForVideoClip(*clip, RQClipFiles::tapeFolder(*clip));
         if (const auto tape = RQClipFiles::tapeOf(*clip))
             tapeName = tape->name();
@@ -112,7 +100,7 @@ void RQClipCompressionRun::compress(const RQVideoClipPtr& clip, int number)
     }
     if (!result.completed)
         return;
-    onMainThread([&] {
+    platform::onMainThread([&] {
         clip->setCompressedMovieExtension(result.extension);
         if (const auto tape = std::dynamic_pointer_cast<RQVideoTape>(RQClipFiles::tapeOf(*clip)))
             tape->noteSizeOnDiskChanged();

@@ -8,21 +8,10 @@
 #include "media/RQCompressionSettingManager.h"
 #include "media/RQMovieCreationException.h"
 #include "media/RQMovieExporter.h"
+#include "platform/MainThread.h"
 
 #include <QCoreApplication>
 #include <QThread>
-
-namespace {
-template <typename Work> void onMainThread(Work&& work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::forward<Work>(work), Qt::BlockingQueuedConnection);
-}
-} // namespace
 
 RQClipExporter::RQClipExporter() = default;
 RQClipExporter::~RQClipExporter() = default;
@@ -49,7 +38,7 @@ bool RQClipExporter::createCompressedMovieForVideoClip(const RQVideoClipPtr& cli
         throw RQMovieCreationException(
             QStringLiteral("Unable to create the export component needed to compress video clips."));
     RQClipPreviewCreator::Request request;
-    onMainThread(
+    platform::onMainThread(
         [&] { request = RQClipPreviewCreator::requestForVideoClip(*clip, RQClipFiles::tapeFolder(*clip)); });
     RQClipPreviewCreator creator;
     creator.setCompressionSetting(setting);
@@ -63,7 +52,7 @@ bool RQClipExporter::createCompressedMovieForVideoClip(const RQVideoClipPtr& cli
     // The creator writes a temporary file and puts it in place only when it
     // is complete: a failure or a cancel leaves the clip without a preview.
     const RQClipPreviewCreator::Result result = creator.createCompressedMovie(request);
-    onMainThread([&] {
+    platform::onMainThread([&] {
         if (result.completed) {
             clip->setCompressedMovieExtension(result.extension);
             if (const auto tape = std::dynamic_pointer_cast<RQVideoTape>(RQClipFiles::tapeOf(*clip)))

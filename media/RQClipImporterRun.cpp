@@ -15,6 +15,7 @@
 #include "platform/Assert.h"
 #include "platform/FileCreationDate.h"
 #include "platform/Localization.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -25,30 +26,6 @@
 #include <exception>
 
 namespace {
-
-// Runs `work` on the main thread and waits for it; at once when called there.
-// An exception thrown by the work is rethrown on the calling thread.
-template <typename Work> void onMainThread(Work&& work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-        return;
-    }
-    std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 QString describe(const QVariantMap& clipInfo)
 {
@@ -104,7 +81,8 @@ void RQClipImporter::doActualImportUsingClipDicts(QVariantList clipDicts, bool s
     tape->disableSaveOnDidChange();
     try {
         run.importDate = QDateTime::currentDateTime();
-        onMainThread([&] { run.nextImportOrdering = qint16(tape->highestClipImportOrdering() + 1); });
+        platform::onMainThread(
+            [&] { run.nextImportOrdering = qint16(tape->highestClipImportOrdering() + 1); });
         for (const QVariant& item : std::as_const(clipDicts)) {
             if (!importClipInfo(run, item.toMap()))
                 break;
@@ -146,7 +124,7 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
     const bool hasOutPoint = clipInfo.contains(QStringLiteral("OutPoint"));
 
     bool duplicate = false;
-    onMainThread(
+    platform::onMainThread(
         [&] { duplicate = doesVideoSourceHaveClipWithPath(path, hasInPoint, hasOutPoint, creationDate); });
     if (duplicate) {
         handleImportError(platform::tr("The clip at %@ has already been imported.", {path}));
@@ -160,7 +138,7 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
 
     std::shared_ptr<RQVideoClip> clip;
     bool added = false;
-    onMainThread([&] {
+    platform::onMainThread([&] {
         clip = RQVideoClip::create();
         QString name = clipInfo.value(QStringLiteral("ClipName")).toString();
         if (name.isEmpty() && m_useClipFilenamesForClipNames)
@@ -210,7 +188,7 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
 void RQClipImporter::makePreview(Run& run, const std::shared_ptr<RQVideoClip>& clip)
 {
     RQClipPreviewCreator::Request request;
-    onMainThread([&] {
+    platform::onMainThread([&] {
         request = RQClipPreviewCreator::requestForVideoClip(*clip, m_importingVideoSource->videoSourcePath());
     });
     {
@@ -232,7 +210,7 @@ void RQClipImporter::makePreview(Run& run, const std::shared_ptr<RQVideoClip>& c
     }
     if (!result.completed)
         return;
-    onMainThread([&] {
+    platform::onMainThread([&] {
         clip->setCompressedMovieExtension(result.extension);
         if (auto tape = std::dynamic_pointer_cast<RQVideoTape>(m_importingVideoSource))
             tape->noteSizeOnDiskChanged();
@@ -242,7 +220,7 @@ void RQClipImporter::makePreview(Run& run, const std::shared_ptr<RQVideoClip>& c
 void RQClipImporter::saveTape(Run& run)
 {
     bool saved = true;
-    onMainThread([&] {
+    platform::onMainThread([&] {
         saved = m_importingVideoSource->save() || m_importingVideoSource->videoSourcePath().isEmpty();
     });
     if (!saved && !run.saveFailureReported) {
@@ -256,7 +234,7 @@ void RQClipImporter::finishRun(Run& run)
 {
     const auto tape = m_importingVideoSource;
     try {
-        onMainThread([&] {
+        platform::onMainThread([&] {
             // The clearing comes before the last save, so that it is kept.
             if (m_importedClips.size() >= 2) {
                 clearDateRecordedDatesIfAllTheSame(m_importedClips);

@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSoundEffect>
 #include <QToolButton>
 #include <QUrl>
@@ -29,16 +28,6 @@
 #include <memory>
 
 namespace {
-QString fill(QString format, const QStringList& values)
-{
-    for (const QString& value : values) {
-        const qsizetype at = format.indexOf(QRegularExpression(QStringLiteral("%(@|d)")));
-        if (at < 0)
-            break;
-        format.replace(at, 2, value);
-    }
-    return format;
-}
 
 void playSound(const QString& path)
 {
@@ -108,9 +97,9 @@ QString RQClipArchiveController::userArchiveInfoString() const
     qint64 bytes = 0;
     for (const RQVideoClipPtr& clip : m_clipsThatNeedCompressing)
         bytes += clip->sizeInBytes();
-    return fill(platform::tr("Found %d clips that need compressing. Total size of all clips is %@"),
-                {QString::number(m_clipsThatNeedCompressing.size()),
-                 RQUserDisplayValues::userReadableStringForSizeInBytes(bytes)});
+    return platform::fill(platform::tr("Found %d clips that need compressing. Total size of all clips is %@"),
+                          {QString::number(m_clipsThatNeedCompressing.size()),
+                           RQUserDisplayValues::userReadableStringForSizeInBytes(bytes)});
 }
 
 void RQClipArchiveController::displayArchiveWindow()
@@ -211,8 +200,8 @@ void RQClipArchiveController::setupCompressionQualityPopup()
 QString RQClipArchiveController::compressingStatusText(const QString& clipName, const QString& tapeName,
                                                        int number, int count)
 {
-    return fill(platform::tr("Compressing %@ on tape '%@' (%d of %d)"),
-                {clipName, tapeName, QString::number(number), QString::number(count)});
+    return platform::fill(platform::tr("Compressing %@ on tape '%@' (%d of %d)"),
+                          {clipName, tapeName, QString::number(number), QString::number(count)});
 }
 
 bool RQClipArchiveController::movesProgressBar(double shown, double percent)
@@ -248,8 +237,8 @@ void RQClipArchiveController::archiveOrCloseButtonClicked()
 
 void RQClipArchiveController::doArchivingOfClips(const RQCompressionSettingPtr&)
 {
-    RQLogger::appendln(
-        fill(QStringLiteral("Started compressing clips at %@"), {QDateTime::currentDateTime().toString()}));
+    RQLogger::appendln(platform::fill(QStringLiteral("Started compressing clips at %@"),
+                                      {QDateTime::currentDateTime().toString()}));
     RQClipCompressionRun* run = m_run.get();
     emit compressionStarted();
     m_worker = std::thread([this, run] {
@@ -325,7 +314,7 @@ void RQClipArchiveController::cleanUpAfterCompressing()
     m_isCurrentlyCompressing = false;
     emit compressionEnded();
     const bool cancelled = m_run && m_run->wasCancelled();
-    RQLogger::appendln(fill(
+    RQLogger::appendln(platform::fill(
         QStringLiteral("Ended compressing clips at %@ (cancelled: %@)"),
         {QDateTime::currentDateTime().toString(), cancelled ? QStringLiteral("YES") : QStringLiteral("NO")}));
     if (!cancelled)

@@ -20,22 +20,6 @@
 
 #include <exception>
 
-namespace {
-QString fill(QString format, const QStringList& values)
-{
-    for (const QString& value : values) {
-        qsizetype at = format.indexOf(QStringLiteral("%@"));
-        const qsizetype number = format.indexOf(QStringLiteral("%d"));
-        if (at < 0 || (number >= 0 && number < at))
-            at = number;
-        if (at < 0)
-            break;
-        format.replace(at, 2, value);
-    }
-    return format;
-}
-} // namespace
-
 RQClipExportController::RQClipExportController(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
 
 RQClipExportController::~RQClipExportController()
@@ -54,9 +38,10 @@ QString RQClipExportController::userExportInfoString() const
     qint64 bytes = 0;
     for (const RQVideoClipPtr& clip : m_clipsThatNeedExporting)
         bytes += clip->sizeInBytes();
-    return fill(platform::tr("%d clips will be exported. Total size of all clips before exporting is %@"),
-                {QString::number(m_clipsThatNeedExporting.size()),
-                 RQUserDisplayValues::userReadableStringForSizeInBytes(bytes)});
+    return platform::fill(
+        platform::tr("%d clips will be exported. Total size of all clips before exporting is %@"),
+        {QString::number(m_clipsThatNeedExporting.size()),
+         RQUserDisplayValues::userReadableStringForSizeInBytes(bytes)});
 }
 
 QDialog* RQClipExportController::exportWindow()
@@ -132,13 +117,13 @@ void RQClipExportController::doExportingOfClips()
     RQClipExporter exporter;
     exporter.setCompressionSetting(m_setting);
     exporter.setDelegate([this](int percent) { return updatePercentDone(percent); });
-    RQLogger::appendln(
-        fill(QStringLiteral("Started compressing clips at %@"), {QDateTime::currentDateTime().toString()}));
+    RQLogger::appendln(platform::fill(QStringLiteral("Started compressing clips at %@"),
+                                      {QDateTime::currentDateTime().toString()}));
     const int count = int(m_clipsThatNeedExporting.size());
     for (int i = 0; i < count && !wasCancelled(); ++i) {
         const RQVideoClipPtr clip = m_clipsThatNeedExporting[size_t(i)];
-        const QString text = fill(platform::tr("Exporting %@ (%d of %d)"),
-                                  {clip->name(), QString::number(i + 1), QString::number(count)});
+        const QString text = platform::fill(platform::tr("Exporting %@ (%d of %d)"),
+                                            {clip->name(), QString::number(i + 1), QString::number(count)});
         QMetaObject::invokeMethod(
             this, [this, text] { setStatus(text); }, Qt::QueuedConnection);
         QString error;
@@ -181,7 +166,7 @@ void RQClipExportController::cleanUpAfterExporting()
         m_worker.join();
     m_isCurrentlyExporting = false;
     const bool cancelled = wasCancelled();
-    RQLogger::appendln(fill(
+    RQLogger::appendln(platform::fill(
         QStringLiteral("Ended exporting clips at %@ (cancelled: %@)"),
         {QDateTime::currentDateTime().toString(), cancelled ? QStringLiteral("YES") : QStringLiteral("NO")}));
     if (!cancelled)

@@ -29,6 +29,9 @@ void RQClipAreaServices::installDefaults()
     services.revealCompressedClip = [](const RQVideoClipPtr& clip) {
         RQVideoClipUtilities::revealCompressedClipInFinder(*clip);
     };
+    services.performCommand = [](const QString& action, QWidget*) {
+        MainWindowController::sharedController().performCommand(action);
+    };
 }
 
 void RQClipAreaServices::doBeep() const

@@ -16,8 +16,9 @@ class QWidget;
 // comment says). Main thread only.
 struct RQClipAreaServices {
     static RQClipAreaServices& shared();
-    // Routes the window operations to MainWindowController::sharedController()
-    // and the reveals to the clip utilities; the others stay as they are.
+    // Routes the window operations and the context menu's commands to
+    // MainWindowController::sharedController() and the reveals to the clip
+    // utilities; the others stay as they are.
     static void installDefaults();
 
     // The movie viewer on the selected clips of the container (Return or a

@@ -20,30 +20,6 @@
 #include <algorithm>
 #include <set>
 
-namespace {
-
-// Fills the "%@" and "%d" placeholders of a format in one pass, in order, so
-// a "%" inside a value (a tape named "Trip %2") is shown as it is.
-QString fillPlaceholders(const QString& format, const QStringList& values)
-{
-    QString text;
-    int next = 0;
-    for (int i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (c == QLatin1Char('%') && i + 1 < format.size() &&
-            (format[i + 1] == QLatin1Char('@') || format[i + 1] == QLatin1Char('d'))) {
-            text += next < values.size() ? values[next] : QString();
-            ++next;
-            ++i;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-} // namespace
-
 SingleContainerVideoClipViewController::SingleContainerVideoClipViewController(QObject* parent)
     : QObject(parent)
 {
@@ -264,13 +240,13 @@ QString SingleContainerVideoClipViewController::titleForContainer() const
     if (!m_container)
         return QString();
     QString title =
-        fillPlaceholders(platform::tr("%@ (%d %@clips - %d filtered)"),
-                         {containerPath(), QString::number(m_container->displayClips().size()),
-                          m_container->isCurrentlySearchingClips() ? platform::tr("matching ") : QString(),
-                          QString::number(m_container->numberOfFilteredClips())});
+        platform::tr("%@ (%d %@clips - %d filtered)",
+                     {containerPath(), QString::number(m_container->displayClips().size()),
+                      m_container->isCurrentlySearchingClips() ? platform::tr("matching ") : QString(),
+                      QString::number(m_container->numberOfFilteredClips())});
     const size_t selected = selectedVideoClips().size();
     if (selected > 0)
-        title += fillPlaceholders(platform::tr(" - %d selected"), {QString::number(selected)});
+        title += platform::tr(" - %d selected", {QString::number(selected)});
     return title;
 }
 

@@ -329,8 +329,14 @@ void ClipImportController::importOrCloseButtonClicked()
         std::lock_guard lock(flag->lock);
         flag->wasCancelled = true;
     });
-    std::thread([this, importer, registration = std::move(registration)]() mutable {
+    std::thread([this, importer = importer, registration = std::move(registration)]() mutable {
         doImportingInThread(*importer);
+        // The importer goes before anyone hears that the run ended, and the
+        // worker is unregistered last: once quitting stops waiting, nothing
+        // of the run is left to tear down.
+        importer.reset();
+        // The controller lives until this call has run: nothing else releases it during a run.
+        onMainThread([this] { cleanupAfterImporting(); });
         registration.reset();
     }).detach();
 }
@@ -348,8 +354,6 @@ void ClipImportController::doImportingInThread(RQClipImporter& importer)
     } catch (const std::exception& error) {
         RQLogger::appendln(QStringLiteral("The import stopped: %1").arg(QString::fromUtf8(error.what())));
     }
-    // The controller lives until this call has run: nothing else releases it during a run.
-    onMainThread([this] { cleanupAfterImporting(); });
 }
 
 void ClipImportController::cancelButtonClicked()

@@ -101,7 +101,11 @@ int RQVideoSourceOutlineView::selectedRow() const
 void RQVideoSourceOutlineView::selectRow(int row, bool byExtendingSelection)
 {
     const QModelIndex index = indexAtRow(row);
-    if (!index.isValid() || !selectionModel() || row == selectedRow())
+    if (!index.isValid() || !selectionModel())
+        return;
+    // The selected row again changes nothing, unless it should replace a
+    // selection of several rows: then it ends up selected alone.
+    if (row == selectedRow() && (byExtendingSelection || selectedRows().size() == 1))
         return;
     const auto command =
         byExtendingSelection ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
@@ -121,16 +125,19 @@ void RQVideoSourceOutlineView::deselectAll()
 QMenu* RQVideoSourceOutlineView::defaultMenu()
 {
     if (!m_defaultMenu) {
+        // Each item is named by its command's action, whose rule enables it.
         m_defaultMenu = new QMenu(platform::tr("Clip"), this);
-        connect(m_defaultMenu->addAction(platform::tr("Edit Name")), &QAction::triggered, this,
-                &RQVideoSourceOutlineView::editNameInOutlineView);
+        QAction* editName = m_defaultMenu->addAction(platform::tr("Edit Name"));
+        editName->setObjectName(QStringLiteral("editNameInOutlineView:"));
+        connect(editName, &QAction::triggered, this, &RQVideoSourceOutlineView::editNameInOutlineView);
         m_defaultMenu->addSeparator();
-        connect(
-            m_defaultMenu->addAction(platform::tr("Delete Original DV Clips (Direct captured clips only)")),
-            &QAction::triggered, this, [this] {
-                if (m_delegate)
-                    m_delegate->deleteOriginalCapturedClips();
-            });
+        QAction* deleteDV =
+            m_defaultMenu->addAction(platform::tr("Delete Original DV Clips (Direct captured clips only)"));
+        deleteDV->setObjectName(QStringLiteral("deleteOriginalCapturedClips:"));
+        connect(deleteDV, &QAction::triggered, this, [this] {
+            if (m_delegate)
+                m_delegate->deleteOriginalCapturedClips();
+        });
     }
     return m_defaultMenu;
 }

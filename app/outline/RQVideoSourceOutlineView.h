@@ -60,7 +60,8 @@ public:
     QModelIndex indexAtRow(int row) const;
     std::vector<int> selectedRows() const;
     int selectedRow() const;
-    // Selecting the row that already is the selected row changes nothing.
+    // Selecting the row that already is the selected row changes nothing,
+    // except that without extending it leaves that row selected alone.
     void selectRow(int row, bool byExtendingSelection);
     void deselectAll();
 

@@ -389,6 +389,13 @@ bool AppDelegate::validateMenuItem(QAction* item)
     return true;
 }
 
+void AppDelegate::registerMenuCommand(const QString& action, QAction* item)
+{
+    // Named by its action, and enabled by the main window's rule table with the other commands.
+    item->setObjectName(action);
+    mainWindowHost().registerCommand(action, item);
+}
+
 QMenu* AppDelegate::menuNamed(QMenuBar* menuBar, const QString& objectName, const QString& title)
 {
     if (auto* menu = menuBar->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly))
@@ -410,6 +417,7 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
 
     file->addSeparator();
     QAction* quit = file->addAction(platform::tr("&Quit Reelquill"), this, [this] { terminate(); });
+    registerMenuCommand(QStringLiteral("terminate:"), quit);
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
 
@@ -418,6 +426,7 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
         edit->addAction(platform::tr("Pr&eferences..."), this, &AppDelegate::showPreferences);
     preferences->setShortcut(QKeySequence::Preferences);
     preferences->setMenuRole(QAction::PreferencesRole);
+    registerMenuCommand(QStringLiteral("showPreferences:"), preferences);
 
     // A checkable action flips its own mark before it is triggered; the
     // toggles decide from the mark as it was.
@@ -425,6 +434,8 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
     m_keywordBadgeItem = view->addAction(platform::tr("Show Keyword Count Badge"));
     for (QAction* item : {m_DVCompressedBadgeItem.data(), m_keywordBadgeItem.data()})
         item->setCheckable(true);
+    registerMenuCommand(QStringLiteral("changeDVCompressedBadgeState:"), m_DVCompressedBadgeItem);
+    registerMenuCommand(QStringLiteral("changeKeywordBadgeState:"), m_keywordBadgeItem);
     connect(m_DVCompressedBadgeItem, &QAction::triggered, this, [this] {
         m_DVCompressedBadgeItem->setChecked(!m_DVCompressedBadgeItem->isChecked());
         changeDVCompressedBadgeState(m_DVCompressedBadgeItem);
@@ -443,20 +454,34 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
     QAction* inspector =
         windows->addAction(platform::tr("Show &Inspector"), this, &AppDelegate::toggleInspector);
     inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    windows->addAction(platform::tr("&Log Window"), this, &AppDelegate::logWindow);
+    registerMenuCommand(QStringLiteral("toggleInspector:"), inspector);
+    registerMenuCommand(QStringLiteral("logWindow:"),
+                        windows->addAction(platform::tr("&Log Window"), this, &AppDelegate::logWindow));
 
     QAction* helpPages = help->addAction(platform::tr("Reelquill &Help"), this, &RQHelp::displayIndexPage);
     helpPages->setShortcut(QKeySequence::HelpContents);
+    registerMenuCommand(QStringLiteral("showHelp:"), helpPages);
     help->addSeparator();
-    help->addAction(platform::tr("Reelquill &Web Site"), this, &AppDelegate::gotoFrontWebPage);
-    help->addAction(platform::tr("&Support Page"), this, &AppDelegate::gotoSupportWebPage);
-    help->addAction(platform::tr("&Download Page"), this, &AppDelegate::gotoDownloadPage);
-    help->addAction(platform::tr("Send &Feedback..."), this, &AppDelegate::showFeedbackWindow);
+    registerMenuCommand(
+        QStringLiteral("gotoFrontWebPage:"),
+        help->addAction(platform::tr("Reelquill &Web Site"), this, &AppDelegate::gotoFrontWebPage));
+    registerMenuCommand(
+        QStringLiteral("gotoSupportWebPage:"),
+        help->addAction(platform::tr("&Support Page"), this, &AppDelegate::gotoSupportWebPage));
+    registerMenuCommand(
+        QStringLiteral("gotoDownloadPage:"),
+        help->addAction(platform::tr("&Download Page"), this, &AppDelegate::gotoDownloadPage));
+    registerMenuCommand(
+        QStringLiteral("showFeedbackWindow:"),
+        help->addAction(platform::tr("Send &Feedback..."), this, &AppDelegate::showFeedbackWindow));
     help->addSeparator();
-    help->addAction(platform::tr("Check for &Newer Version..."), this, &AppDelegate::checkForNewerVersion);
+    registerMenuCommand(QStringLiteral("checkForNewerVersion:"),
+                        help->addAction(platform::tr("Check for &Newer Version..."), this,
+                                        &AppDelegate::checkForNewerVersion));
     help->addSeparator();
     QAction* about = help->addAction(platform::tr("&About Reelquill"), this, &AppDelegate::showInfoWindow);
     about->setMenuRole(QAction::AboutRole);
+    registerMenuCommand(QStringLiteral("showInfoWindow:"), about);
 }
 
 void AppDelegate::loadDebugMenuIfEnabled(QMenuBar* menuBar)

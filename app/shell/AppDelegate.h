@@ -117,6 +117,7 @@ private:
     // Opens the page in the browser, or tells the user that none could.
     void openWebPage(const QUrl& url);
     QMenu* menuNamed(QMenuBar* menuBar, const QString& objectName, const QString& title);
+    void registerMenuCommand(const QString& action, QAction* item);
 
     MainWindowProvider m_mainWindowProvider;
     RQWorkerRegistry* m_workerRegistry = nullptr;

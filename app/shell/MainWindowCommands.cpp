@@ -49,6 +49,7 @@ RQCommandRules::Selection MainWindowController::commandSelection() const
         s.tapeGroupSelected = true;
         s.tapeGroupIsUngrouped = group->isDefaultUngroupedGroup();
         s.tapeGroupIsOnRemovableMedia = group->isOnRemovableMedia();
+        s.tapeGroupIsEditable = group->isEditable();
     }
     if (m_outline) {
         const platform::ObjectPtr rowItem = m_outline->itemAtRow(m_outline->selectedRow());
@@ -67,6 +68,7 @@ RQCommandRules::Selection MainWindowController::commandSelection() const
         s.canUndo = m_undoManager->canUndo();
         s.canRedo = m_undoManager->canRedo();
     }
+    s.clipAreaCanSplitAtFront = clipAreaCanSplitAtFront();
     return s;
 }
 
@@ -79,10 +81,13 @@ void MainWindowController::registerCommand(const QString& action, QAction* item)
 void MainWindowController::validateCommands()
 {
     const RQCommandRules::Selection selection = commandSelection();
-    for (const auto& [action, item] : m_commandItems) {
-        if (item)
-            item->setEnabled(RQCommandRules::validateAction(action, selection));
+    for (const auto* items : {&m_commandItems, &m_contextCommandItems}) {
+        for (const auto& [action, item] : *items) {
+            if (item)
+                item->setEnabled(RQCommandRules::validateMenuItem(action, selection));
+        }
     }
+    updateMenuItemStates();
 }
 
 void MainWindowController::zoom()
@@ -223,22 +228,7 @@ bool MainWindowController::deleteSelectedOutlineItem()
 
 void MainWindowController::deleteOriginalCapturedClips() {}
 
-std::shared_ptr<RQClipSearchMatching> MainWindowController::currentSearchCriteria() const
-{
-    return nullptr;
-}
-
 void MainWindowController::toggleInspector()
 {
     RQInspectorController::sharedController().toggleInspectorWindowVisibility();
-}
-
-void MainWindowController::debugDumpSelectedClipInfo()
-{
-    if (m_selectedVideoClips.empty()) {
-        RQLogger::appendln(QStringLiteral("No video clips selected"));
-        return;
-    }
-    for (const auto& clip : m_selectedVideoClips)
-        RQLogger::appendln(clip->name());
 }

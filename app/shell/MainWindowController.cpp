@@ -5,9 +5,13 @@
 #include "app/outline/RQSourceOutline.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/MainWindowInterface.h"
+#include "app/shell/RQDebounceTimer.h"
+#include "app/shell/RQMainToolbar.h"
+#include "app/shell/RQSearchScope.h"
 #include "catalog/keywords/RQKeywordHandler.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/search/RQSearchCriteria.h"
 #include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
 #include "catalog/support/RQLogger.h"
@@ -108,6 +112,7 @@ MainWindowController::~MainWindowController()
     m_clipContainerClipViewController.reset();
     m_movieViewerClipViewController.reset();
     m_messageClipViewController.reset();
+    m_toolbar.reset();
     m_outline.reset();
     delete m_window.data();
     if (RQMainWindowAccess::shared() == this)
@@ -178,12 +183,14 @@ void MainWindowController::nibDidLoad()
         if (m_outline && m_outline->widget())
             m_outlinePlace->layout()->addWidget(m_outline->widget());
         createClipViewControllers();
+        registerContextMenus();
         chooseAndSetupCurrentClipViewController();
         RQKeywordController::installInMainWindow(*this);
 
         const Prefs& prefs = Prefs::sharedPrefs();
-        m_searchType = prefs.searchType();
-        m_searchSubType = prefs.searchSubType();
+        const RQSearchScope scope = RQSearchScope::normalized(prefs.searchType(), prefs.searchSubType());
+        m_searchType = scope.type;
+        m_searchSubType = scope.subType;
         setupToolbar();
         updateClipViewWithNewClipContainer();
         connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindowController::appWillTerminate);

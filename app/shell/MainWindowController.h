@@ -31,6 +31,10 @@
 
 class QWidget;
 class RQClipGroup;
+class RQDebounceTimer;
+class RQMainToolbar;
+class RQSearchCriteria;
+class WBSearchTextField;
 class RQClipSearchMatching;
 class RQMasterCatalog;
 class RQNonTapeClipGroup;
@@ -134,7 +138,7 @@ public:
     RQCommandRules::Selection commandSelection() const;
     void validateCommands();
     // The item runs the command of that action name and follows its rule.
-    void registerCommand(const QString& action, QAction* item);
+    void registerCommand(const QString& action, QAction* item) override;
     // Zooming stretches the window vertically only: to the screen's available
     // height, keeping its horizontal position and width; zooming again
     // restores the frame it had.
@@ -154,6 +158,56 @@ public:
     // of the selected containers; nothing without either.
     void compressClips();
 
+    // --- Window and clip-area commands
+    // Each hands the selection to the window of another part, opens the
+    // movie viewer in the clip area or forwards to the current clip-area
+    // controller; without the selection it needs it does nothing.
+    //
+    // The capture window on the selected tape; a locked tape gets its alert.
+    void captureVideo();
+    // The export sheet, the burn sheet, the iMovie events window; the print
+    // window for the one selected tape or group.
+    void exportSelection();
+    void burnDisc();
+    void showEyeMovieEventGenerator();
+    void showPrintWindow();
+    // The movie viewer on the selected clips: DV when every clip has its DV
+    // file, else the previews; or with the DV files / the previews required.
+    void openMovieViewerForClips();
+    void openDVMovieViewerForClips();
+    void openCompressedMovieViewerForClips();
+    void openSelectedClipsInMovieViewer(bool needsDV, bool needsCompressed,
+                                        const RQVideoClipContainerPtr& container);
+    // A text field or clip matrix with the keyboard selects all of its own;
+    // otherwise the current clip-area controller does.
+    void selectAll();
+    // Prints what the clip area shows.
+    void printClipView();
+    // To the current clip-area controller when it has them.
+    void revealDVClipInFinder();
+    void revealCompressedClipInFinder();
+    void splitAtFront();
+    bool clipAreaCanSplitAtFront() const;
+    // Runs the command of that action name (the clip area's context menu)
+    // when its rule lets it run now; false for an action it does not know.
+    bool performCommand(const QString& action);
+    // An item of a context menu that follows the rule of its action; the
+    // menu's owner runs the command.
+    void registerContextMenuItem(const QString& action, QAction* item);
+    // The View menu's display mode items (tag 0 icons, 1 details) and the
+    // Keywords item, whose check marks and title follow the state.
+    void setDisplayModeMenuItems(const std::vector<QAction*>& items);
+    void setKeywordsMenuItem(QAction* item);
+    // Check marks and titles that follow the state (display mode, keyword pane).
+    void updateMenuItemStates();
+    // The display mode of the clip area (tag 0 "Icon", 1 "Detail"); choosing
+    // the mode in force while the movie viewer shows returns to the clips.
+    void changedClipDisplayMode(int tag);
+    // Expands the keyword pane under the tapes area when it is collapsed,
+    // else collapses it.
+    void toggleKeywords();
+    bool isKeywordPaneCollapsed() const;
+
     // --- What the outline forwards
     // Files dropped onto a tape: the import sheet imports them into it.
     virtual void importFilesIntoTape(const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths);
@@ -167,6 +221,28 @@ public:
     virtual void deleteOriginalCapturedClips();
     // The search in force (the toolbar's search field), or null.
     virtual std::shared_ptr<RQClipSearchMatching> currentSearchCriteria() const;
+
+    // --- Toolbar and search
+    // Null until the toolbar is set up (with the catalog).
+    RQMainToolbar* mainToolbar() const { return m_toolbar.get(); }
+    WBSearchTextField* searchField() const;
+    // The user changed the search field's text: the search runs 0.5 s after
+    // the last change, and the cancel button shows while there is text.
+    void controlTextDidChange();
+    // Runs the search of the field's text, or ends every search when it is
+    // empty; the field as sender (its Return) gets all its text selected.
+    void searchClips(WBSearchTextField* sender = nullptr);
+    // Empties the field and ends every search (the field's cancel button).
+    void clearSearchField();
+    // A search menu item chosen: its tag sets scope and field, which are
+    // stored, and the search runs again.
+    void changedSearchType(QAction* item);
+    // Puts the keyboard in the search field when the toolbar shows it.
+    void gotoSearchField();
+    // The "Customize Toolbar…" dialog on the main window.
+    void customizeToolbar();
+    // Tests put a manual timer in place of the search field's delay.
+    void setSearchDebounceTimer(std::unique_ptr<RQDebounceTimer> timer);
 
     // --- Parts of the window
     RQOutline* outline() const { return m_outline.get(); }
@@ -228,11 +304,17 @@ protected:
     virtual std::unique_ptr<RQOutline> makeOutline();
     virtual RQClipAreaControllers makeClipAreaControllers();
     // Builds the toolbar and the search field's menu.
-    virtual void setupToolbar() {}
+    virtual void setupToolbar();
     // The inspector panel when it has been made, else null.
     virtual RQInspector* existingInspector() const;
 
 private:
+    // --- Toolbar and search
+    void setupSearchFieldMenu();
+    void setSearchCriteria(const std::shared_ptr<RQSearchCriteria>& criteria);
+    void selectAndDisplayTapes(const std::vector<std::shared_ptr<RQVideoSource>>& tapes);
+    void endEverySearch();
+
     void nibDidLoad();
     void setUpCatalog();
     void runCatalogNotFound();
@@ -251,6 +333,9 @@ private:
     void updateInspector();
     void appWillTerminate();
     void updateUndoMenuItems();
+    // --- Window and clip-area commands
+    void registerContextMenus();
+    int keywordPaneIndex() const;
 
     // Notice reactions.
     void masterCatalogDidChange(const platform::Notification& notice);
@@ -305,5 +390,16 @@ private:
     QString m_searchSubType;
     QRect m_unzoomedFrame;
     std::vector<std::pair<QString, QPointer<QAction>>> m_commandItems;
+    // --- Window and clip-area commands
+    std::vector<std::pair<QString, QPointer<QAction>>> m_contextCommandItems;
+    std::vector<QPointer<QAction>> m_displayModeMenuItems;
+    QPointer<QAction> m_keywordsMenuItem;
+    platform::ObserverToken m_displayModeMenuObserver;
+    // --- Toolbar and search
+    std::unique_ptr<RQMainToolbar> m_toolbar;
+    std::unique_ptr<RQDebounceTimer> m_searchDebounce;
+    std::shared_ptr<RQSearchCriteria> m_currentSearchCriteria;
+    platform::ObserverToken m_displayModeObserver;
+
     QIcon m_tapeImage, m_tapeLockedImage, m_tapeGroupImage, m_dvdImage, m_groupImage, m_smartGroupImage;
 };

@@ -343,6 +343,8 @@ void MainWindowController::setupClipViewController(RQClipViewController* control
     if (controller == m_movieViewerClipViewController.get())
         m_lastClipViewController = outgoing;
     m_currentClipViewController = controller;
+    // What the clip area can do (split a played clip) changed with it.
+    validateCommands();
 }
 
 void MainWindowController::displayMessageViewerWithMessage(const QString& message)

@@ -2,15 +2,11 @@
 
 #include "app/shell/MainSplitView.h"
 #include "app/shell/MainWindowController.h"
-#include "app/shell/RQOutputCommands.h"
-#include "catalog/model/RQVideoTape.h"
-#include "panels/capture/CaptureController.h"
 #include "platform/Localization.h"
 #include "widgets/RQCollapsibleSplitView.h"
 
 #include "widgets/PopUpImage.h"
 #include <QAction>
-#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,63 +123,6 @@ void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
     outlets.newSmartGroupMenuItem->setObjectName(QStringLiteral("newSmartGroupMenuItem"));
 }
 
-// The File menu's commands that bring footage in and make previews.
-void addMediaCommands(QMainWindow* window, MainWindowController& owner)
-{
-    auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
-    QAction* importItem = file->addAction(platform::tr("Import..."));
-    importItem->setObjectName(QStringLiteral("importMenuItem"));
-    importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    QObject::connect(importItem, &QAction::triggered, &owner, [&owner] { owner.importClips(); });
-    QAction* compressItem = file->addAction(platform::tr("Compress Clips..."));
-    compressItem->setObjectName(QStringLiteral("compressMenuItem"));
-    QObject::connect(compressItem, &QAction::triggered, &owner, [&owner] { owner.compressClips(); });
-    file->addSeparator();
-}
-
-// The File menu's commands that open the output windows.
-void addOutputCommands(QMainWindow* window, MainWindowController& owner)
-{
-    auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
-    QAction* exportItem = file->addAction(platform::tr("Export..."));
-    exportItem->setObjectName(QStringLiteral("exportMenuItem"));
-    QObject::connect(exportItem, &QAction::triggered, &owner,
-                     [&owner] { RQOutputCommands::exportSelection(owner); });
-    QAction* iMovieItem = file->addAction(platform::tr("Generate iMovie Events..."));
-    iMovieItem->setObjectName(QStringLiteral("iMovieEventsMenuItem"));
-    QObject::connect(iMovieItem, &QAction::triggered, &owner,
-                     [&owner] { RQOutputCommands::showIMovieEvents(owner); });
-    QAction* burnItem = file->addAction(platform::tr("Burn Disc..."));
-    burnItem->setObjectName(QStringLiteral("burnDiscMenuItem"));
-    QObject::connect(burnItem, &QAction::triggered, &owner, [&owner] { RQOutputCommands::burnDisc(owner); });
-    file->addSeparator();
-    QAction* printItem = file->addAction(platform::tr("Print..."));
-    printItem->setObjectName(QStringLiteral("printMenuItem"));
-    printItem->setShortcut(QKeySequence::Print);
-    QObject::connect(printItem, &QAction::triggered, &owner,
-                     [&owner] { RQOutputCommands::printSelection(owner); });
-}
-
-// The File menu's Capture Video command: the capture window for the tape
-// selected in the outline.
-void addCaptureCommand(QMainWindow* window, MainWindowController& owner)
-{
-    auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
-    QAction* captureItem = file->addAction(platform::tr("Capture Video..."));
-    captureItem->setObjectName(QStringLiteral("captureVideoMenuItem"));
-    QObject::connect(captureItem, &QAction::triggered, &owner, [&owner] {
-        const platform::ObjectPtr selected = owner.singleSelectedObjectInOutline();
-        if (!selected)
-            return;
-        const auto tape = std::dynamic_pointer_cast<RQVideoTape>(selected);
-        if (!tape) {
-            qInfo().noquote() << QStringLiteral("Need to select a tape before capture video");
-            return;
-        }
-        CaptureController::captureVideo(tape, owner.mainWindow());
-    });
-}
-
 } // namespace
 
 bool buildMainWindowInterface(MainWindowController& owner)
@@ -213,9 +152,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     window->setCentralWidget(tapeKeywordSplit);
 
     buildAddMenu(window, outlets);
-    addMediaCommands(window, owner);
-    addOutputCommands(window, owner);
-    addCaptureCommand(window, owner);
     owner.setOutlets(outlets);
+    addWindowCommandMenus(window, owner);
     return true;
 }

@@ -64,3 +64,15 @@ bool RQCommandRules::validateAction(const QString& action, const Selection& sele
     const auto rule = rules().constFind(action);
     return rule == rules().constEnd() || (*rule)(selection);
 }
+
+bool RQCommandRules::validateMenuItem(const QString& action, const Selection& selection)
+{
+    if (action == QLatin1String("changedClipDisplayMode:") || action == QLatin1String("toggleKeywords:"))
+        return true;
+    if (action == QLatin1String("splitAtFront:"))
+        return selection.clipAreaCanSplitAtFront;
+    if (action == QLatin1String("editNameInOutlineView:"))
+        return (selection.tapeGroupSelected && selection.tapeGroupIsEditable) ||
+               (selection.selectedContainers == 1 && selection.singleContainerIsEditable);
+    return validateAction(action, selection);
+}

@@ -23,6 +23,7 @@ public:
         bool tapeGroupSelected = false;
         bool tapeGroupIsUngrouped = false;
         bool tapeGroupIsOnRemovableMedia = false;
+        bool tapeGroupIsEditable = false;
         // The item in the outline's selected row is a clip container or the "Groups" row.
         bool selectedRowTakesGroups = false;
         bool tapeSelected = false;
@@ -32,10 +33,16 @@ public:
         bool singleItemSortsGroupsByClipDate = false;
         bool canUndo = false;
         bool canRedo = false;
+        // The current clip-area controller can split its clip now (the movie viewer).
+        bool clipAreaCanSplitAtFront = false;
     };
 
     RQCommandRules() = delete;
 
     // True for every action the table does not name.
     static bool validateAction(const QString& action, const Selection& selection);
+    // A menu item's enabling: the menu's own cases (the display mode and
+    // keyword items always, splitting and renaming by their state), else
+    // validateAction. Toolbar items use validateAction alone.
+    static bool validateMenuItem(const QString& action, const Selection& selection);
 };

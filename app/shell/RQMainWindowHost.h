@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QMainWindow;
+class QString;
 class RQVideoSource;
 
 // What the application delegate asks of the main window (the shared
@@ -23,4 +25,7 @@ public:
     virtual std::vector<std::shared_ptr<RQVideoSource>> tapesWithClipsWithoutClipTypes() const = 0;
     virtual void toggleInspector() = 0;
     virtual void debugDumpSelectedClipInfo() = 0;
+    // The delegate's menu item of that action follows the window's rule table
+    // with the other commands (its actions are always enabled).
+    virtual void registerCommand(const QString& action, QAction* item) {}
 };

@@ -204,4 +204,42 @@ TEST_F(SourceOutlineTest, RightClickSelectsTheRowAloneAndTabEndsEditingInPlace)
     EXPECT_EQ(view.currentIndex(), openIndex);
 }
 
+TEST_F(SourceOutlineTest, TheSelectedRowAgainWithoutExtendingLeavesItSelectedAlone)
+{
+    const int open = outline->rowForItem(tape(QStringLiteral("open")));
+    const int locked = outline->rowForItem(tape(QStringLiteral("locked")));
+    selectAlone(tape(QStringLiteral("locked")));
+    outline->selectRow(open, true);
+    ASSERT_EQ(outline->selectedRows().size(), 2u);
+    ASSERT_EQ(outline->selectedRow(), open);
+
+    outline->selectRow(open, false);
+    EXPECT_EQ(outline->selectedRows(), std::vector<int>{open});
+    outline->selectRow(open, true);
+    EXPECT_EQ(outline->selectedRows(), std::vector<int>{open});
+    EXPECT_NE(open, locked);
+}
+
+TEST_F(SourceOutlineTest, ContextMenuItemsFollowTheirRulesAsTheSelectionChanges)
+{
+    QMenu* menu = outline->outlineView()->defaultMenu();
+    QAction* editName = menu->findChild<QAction*>(QStringLiteral("editNameInOutlineView:"));
+    QAction* deleteDV = menu->findChild<QAction*>(QStringLiteral("deleteOriginalCapturedClips:"));
+    ASSERT_TRUE(editName && deleteDV);
+
+    selectAlone(tape(QStringLiteral("open")));
+    endPass();
+    EXPECT_TRUE(editName->isEnabled());
+    EXPECT_FALSE(deleteDV->isEnabled()) << "no captured clips";
+    selectAlone(tape(QStringLiteral("locked")));
+    endPass();
+    EXPECT_FALSE(editName->isEnabled());
+    selectAlone(tapeGroup(QStringLiteral("Trips")));
+    endPass();
+    EXPECT_TRUE(editName->isEnabled());
+    selectAlone(RQOutlineTopLevelItem::tapes());
+    endPass();
+    EXPECT_FALSE(editName->isEnabled());
+}
+
 } // namespace

@@ -74,4 +74,45 @@ TEST(CommandRulesTest, EveryRowOfTheTable)
     }
 }
 
+// The menu's own cases before the table; toolbar items read the table alone.
+TEST(CommandRulesTest, MenuItemsOwnCases)
+{
+    struct Case {
+        const char* action;
+        std::function<void(Selection&)> state;
+        bool enabled;
+    };
+    const auto none = [](Selection&) {};
+    const Case cases[] = {
+        {"changedClipDisplayMode:", none, true},
+        {"toggleKeywords:", none, true},
+        {"splitAtFront:", none, false},
+        {"splitAtFront:", [](Selection& s) { s.clipAreaCanSplitAtFront = true; }, true},
+        // Renaming: an editable tape group, or one editable container.
+        {"editNameInOutlineView:", none, false},
+        {"editNameInOutlineView:", [](Selection& s) { s.tapeGroupSelected = s.tapeGroupIsEditable = true; },
+         true},
+        {"editNameInOutlineView:", [](Selection& s) { s.tapeGroupSelected = true; }, false},
+        {"editNameInOutlineView:",
+         [](Selection& s) { s.tapeGroupSelected = s.tapeGroupIsUngrouped = s.tapeGroupIsEditable = true; },
+         true},
+        {"editNameInOutlineView:",
+         [](Selection& s) { s.selectedContainers = 1, s.singleContainerIsEditable = true; }, true},
+        {"editNameInOutlineView:", [](Selection& s) { s.selectedContainers = 1; }, false},
+        {"editNameInOutlineView:",
+         [](Selection& s) { s.selectedContainers = 2, s.singleContainerIsEditable = true; }, false},
+        // Every other action: the table.
+        {"delete:", none, false},
+        {"export:", none, true},
+        {"showPrintWindow:", none, true},
+    };
+    for (const Case& c : cases) {
+        Selection s;
+        c.state(s);
+        EXPECT_EQ(RQCommandRules::validateMenuItem(QString::fromLatin1(c.action), s), c.enabled) << c.action;
+    }
+    EXPECT_TRUE(RQCommandRules::validateAction(QStringLiteral("splitAtFront:"), Selection{}))
+        << "a toolbar item of any other action is enabled";
+}
+
 } // namespace

@@ -163,6 +163,10 @@ TEST(CompressSheetTexts, StatusAndProgressBar)
     EXPECT_EQ(RQClipArchiveController::compressingStatusText(QStringLiteral("Beach"),
                                                              QStringLiteral("Summer"), 2, 5),
               QStringLiteral("Compressing Beach on tape 'Summer' (2 of 5)"));
+    // Names are shown as they are, placeholders and all.
+    EXPECT_EQ(RQClipArchiveController::compressingStatusText(QStringLiteral("Take %d"),
+                                                             QStringLiteral("Trip %@"), 2, 5),
+              QStringLiteral("Compressing Take %d on tape 'Trip %@' (2 of 5)"));
     struct Step {
         double shown, percent;
         bool moves;

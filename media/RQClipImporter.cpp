@@ -19,6 +19,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// The reader gives each recording of a split file as its first and last
+// sample. The importer makes a clip of an entry at offset InPoint + 2 (a
+// frame number: frame n starts where sample n - 1 does) for OutPoint minus
+// that offset frames, so a recording of samples first..last becomes InPoint
+// first - 1 and OutPoint last + 2: the clips of one file then cover each of
+// its samples exactly once.
+QVariantList clipInfosOfRecordings(QVariantList recordings)
+{
+    for (QVariant& each : recordings) {
+        QVariantMap info = each.toMap();
+        if (!info.contains(QStringLiteral("InPoint")))
+            continue;
+        info.insert(QStringLiteral("InPoint"), info.value(QStringLiteral("InPoint")).toInt() - 1);
+        info.insert(QStringLiteral("OutPoint"), info.value(QStringLiteral("OutPoint")).toInt() + 2);
+        each = info;
+    }
+    return recordings;
+}
+
+} // namespace
+
 void RQClipImporter::initialize()
 {
     platform::UserDefaults::standardUserDefaults().registerDefaults(
@@ -144,7 +167,7 @@ void RQClipImporter::doActualImportUsingClipPaths(const QStringList& paths)
             break;
         if (isCancelled())
             break;
-        clipDicts.append(RQDVMovieInfo(movie).detectTimecodeBreaksWithClipPath(path));
+        clipDicts.append(clipInfosOfRecordings(RQDVMovieInfo(movie).detectTimecodeBreaksWithClipPath(path)));
     }
     doActualImportUsingClipDicts(clipDicts, true);
 }

@@ -104,7 +104,9 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
     if (path.isEmpty()) {
         RQMediaEnvironment::console(
             QStringLiteral("*** clipPath is nil for entry: %1").arg(describe(clipInfo)));
-        handleImportError(platform::tr("The clip path %@ isn't a valid movie file.",
+        // An entry whose movie file is missing or lies outside the project's
+        // Media folder: the user learns which clip was left out.
+        handleImportError(platform::tr("The clip named '%@' has no movie file in the project's Media folder.",
                                        {clipInfo.value(QStringLiteral("ClipName")).toString()}));
         return true;
     }

@@ -65,9 +65,7 @@ RQMoviePtr RQClipMovies::sourceMovie(const RQVideoClip& clip)
     qint64 start = clip.offset();
     qint64 duration = clip.durationInMovieTime();
     if (clip.offsetInFrames() >= 1 || clip.durationInFrames() >= 1) {
-        const RQDVMovieInfo info(movie);
-        start = info.movieTimeAtFrameNumber(clip.offsetInFrames());
-        duration = info.movieDurationWithFrameNumber(clip.offsetInFrames(), clip.durationInFrames());
+        std::tie(start, duration) = frameStretch(movie, clip.offsetInFrames(), clip.durationInFrames());
     }
     RQMediaEnvironment::appendLog(QStringLiteral("srcIn: %1, srcDuration: %2").arg(start).arg(duration));
     const RQMoviePtr segment = movie->segment(start, duration);
@@ -76,6 +74,21 @@ RQMoviePtr RQClipMovies::sourceMovie(const RQVideoClip& clip)
         return nullptr;
     }
     return segment;
+}
+
+std::pair<qint64, qint64> RQClipMovies::frameStretch(const RQMoviePtr& movie, int offsetInFrames,
+                                                     int durationInFrames)
+{
+    const RQDVMovieInfo info(movie);
+    const qint64 start = info.movieTimeAtFrameNumber(offsetInFrames);
+    const int count = movie->sampleCount();
+    const qint64 end = qint64(offsetInFrames) + durationInFrames;
+    if (count == 0 || end <= count)
+        return {start, info.movieDurationWithFrameNumber(offsetInFrames, durationInFrames)};
+    // Frame n starts where sample n - 1 does: frame count + 1 starts with the
+    // last sample and frame count + 2 is the end of the movie.
+    const qint64 endTime = end == count + 1 ? movie->sample(count)->time : movie->duration();
+    return {start, std::max<qint64>(endTime - start, 0)};
 }
 
 RQMoviePtr RQClipMovies::compressedMovie(const RQVideoClip& clip)
@@ -128,6 +141,15 @@ QString RQClipMovies::temporaryOriginalDVPath(const RQVideoClip& clip)
     }
     if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
         RQClipFiles::console(QStringLiteral("unable to delete temporary ref move file %1").arg(path));
+    // An empty file holds the name until the movie is written over it.
+    if (!QFileInfo::exists(path)) {
+        QFile empty(path);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            RQClipFiles::console(
+                QStringLiteral("Unable to create the temporary ref movie file %1").arg(path));
+            return {};
+        }
+    }
     return path;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class RQVideoClip;
 
 // The movies of a clip: its segment of the original DV file, its compressed
@@ -22,6 +24,13 @@ public:
     // has an offset or a duration in frames of at least 1, else in movie time.
     static RQMoviePtr sourceMovie(const RQVideoClip& clip);
     static RQMoviePtr compressedMovie(const RQVideoClip& clip);
+    // The movie-time start and duration of the frames offset to offset +
+    // duration of a DV movie. The DV reader clamps frame numbers at the last
+    // sample; a stretch that reaches past it (a clip that ends with the
+    // file's last sample ends at frame count + 2) still ends with the movie,
+    // so its last samples play.
+    static std::pair<qint64, qint64> frameStretch(const RQMoviePtr& movie, int offsetInFrames,
+                                                  int durationInFrames);
     // By the preference "AlwaysPlayCompressedClipsIfAvailable": the preview
     // first, else the DV movie; or the other way round. isDV tells which it
     // is; with neither movie, null and isDV as the preference says.

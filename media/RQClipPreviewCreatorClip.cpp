@@ -1,3 +1,4 @@
+#include "catalog/files/RQClipFiles.h"
 #include "catalog/model/RQVideoClip.h"
 #include "media/RQClipPreviewCreator.h"
 #include "media/RQMovie.h"
@@ -5,28 +6,16 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-// The original DV file: a file of the stored name in the tape folder wins
-// over the stored path (the tape folder may have been moved with its footage).
-QString originalPath(const RQVideoClip& clip, const QDir& tapeFolder)
-{
-    const QString stored = clip.pathToOriginalClip();
-    if (stored.isEmpty())
-        return {};
-    const QString inFolder = tapeFolder.filePath(QFileInfo(stored).fileName());
-    return QFileInfo(inFolder).isFile() ? inFolder : stored;
-}
-
-} // namespace
-
 RQClipPreviewCreator::Request RQClipPreviewCreator::requestForVideoClip(const RQVideoClip& clip,
                                                                         const QString& tapeFolderPath)
 {
     const QDir tapeFolder(tapeFolderPath);
     Request request;
     request.clipName = clip.name();
-    request.sourcePath = originalPath(clip, tapeFolder);
+    // Only the clip's own original counts: a different file of the same
+    // name (another recording) is not compressed in its place.
+    if (RQClipFiles::doesOriginalClipStillExist(clip, tapeFolderPath))
+        request.sourcePath = RQClipFiles::pathToOriginalClip(clip, tapeFolderPath);
     request.anamorphic = clip.isAnamorphic();
     QString filesystemName = clip.filesystemName();
     if (filesystemName.isEmpty())

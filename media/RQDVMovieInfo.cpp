@@ -41,7 +41,11 @@ QSize RQDVMovieInfo::previewAnamorphicImageSize() const
 QImage RQDVMovieInfo::imageForInfo(int frameNumber, const std::optional<RQDVFrameInfo>& info) const
 {
     const QSize size = info && info->anamorphic ? previewAnamorphicImageSize() : previewImageSize();
-    return frameNumber < 0 ? movie_->firstFrameImage(size) : movie_->imageAtFrameNumber(frameNumber, size);
+    QImage image =
+        frameNumber < 0 ? movie_->firstFrameImage(size) : movie_->imageAtFrameNumber(frameNumber, size);
+    if (image.isNull())
+        RQMediaEnvironment::appendLog(QStringLiteral("Hey couldn't get a movie pic from the first frame.."));
+    return image;
 }
 
 QImage RQDVMovieInfo::firstFrameImage() const
@@ -195,14 +199,10 @@ QVariantList RQDVMovieInfo::detectTimecodeBreaksWithClipPath(const QString& clip
         clips.append(QVariantMap{{QStringLiteral("NSMovie"), movie}, {QStringLiteral("ClipPath"), clipPath}});
         return clips;
     }
-    // The importer makes a clip of an entry at offset InPoint + 2 (a frame
-    // number: frame n starts where sample n - 1 does) for OutPoint minus that
-    // offset frames. A recording of samples first..last is therefore given as
-    // InPoint first - 1 and OutPoint last + 2, so that the clips of one file
-    // cover each of its samples exactly once.
+    // Each recording as its first and last sample.
     for (const auto& segment : segments) {
-        clips.append(QVariantMap{{QStringLiteral("InPoint"), segment.inPoint - 1},
-                                 {QStringLiteral("OutPoint"), segment.outPoint + 2},
+        clips.append(QVariantMap{{QStringLiteral("InPoint"), segment.inPoint},
+                                 {QStringLiteral("OutPoint"), segment.outPoint},
                                  {QStringLiteral("NSMovie"), movie},
                                  {QStringLiteral("ClipPath"), clipPath}});
     }
@@ -213,20 +213,10 @@ qint64 RQDVMovieInfo::movieTimeAtFrameNumber(int frameNumber) const
 {
     if (frameNumber < 1 || movie_->sampleCount() == 0)
         return 0;
-    const int count = movie_->sampleCount();
-    // Frame n starts where sample n - 1 does, so the frame after the last
-    // sample's frame (count + 2) is the end of the media: a stretch from frame
-    // o that ends with the last sample ends at frame count + 2 and keeps it.
-    // Frames past the samples continue with the last sample's duration.
-    if (frameNumber > count + 2) {
-        RQMediaEnvironment::console(
-            QStringLiteral("asked for frame number %1 but last one is %2").arg(frameNumber).arg(count));
-        frameNumber = count + 2;
-    }
-    const qint64 past = frameNumber - count - 1;
-    const qint64 start = past < 0 ? movie_->sample(frameNumber)->time
-                                  : movie_->duration() + past * movie_->sample(count)->duration;
-    return start - movie_->sample(1)->duration;
+    // Frame n starts where sample n - 1 does: frame 2 is movie time 0 and
+    // frame 1 lies one frame before it.
+    const int frame = clampedFrameNumber(frameNumber);
+    return movie_->sample(frame)->time - movie_->sample(1)->duration;
 }
 
 qint64 RQDVMovieInfo::movieDurationWithInPoint(int inPoint, int outPoint) const

@@ -81,10 +81,16 @@ RQImportedClipValues RQImportedClipValues::read(const RQDVMovieInfo& info, const
             values.sizeInBytes = info.sizeInBytesWithInPoint(firstSample, lastSample + 1);
         }
         // The timecode out is the clip's own last frame's (frame numbers
-        // address the DV info by sample, the timecode track by frame).
+        // address the DV info by sample; the timecode track is read where
+        // that sample starts, which for the file's last sample lies past
+        // the frame numbers the reader accepts).
         const int last = std::max(lastSample, 1);
-        values.timecodeOut = timecodeOrTrack(info.frameDVInfoAtFrameNumber(last),
-                                             info.timecodeFromTimecodeTrackAtFrameNumber(last + 1));
+        std::optional<RQTimecode> track;
+        if (last + 1 <= count)
+            track = info.timecodeFromTimecodeTrackAtFrameNumber(last + 1);
+        else if (movie.hasTimecodeTrack() && movie.sample(last))
+            track = movie.timecodeAtTime(movie.sample(last)->time);
+        values.timecodeOut = timecodeOrTrack(info.frameDVInfoAtFrameNumber(last), track);
     }
     if (!values.timecodeOut || !values.timecodeOut->hasTimecode())
         RQMediaEnvironment::appendLog(QStringLiteral("the last frame did not have a timecode.."));

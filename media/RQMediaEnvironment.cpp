@@ -1,10 +1,9 @@
 #include "media/RQMediaEnvironment.h"
 
+#include "catalog/files/RQClipFiles.h"
 #include "catalog/support/RQLogger.h"
 
 #include <QMutex>
-
-#include <cstdio>
 
 namespace {
 struct Hooks {
@@ -57,5 +56,5 @@ void RQMediaEnvironment::appendLog(const QString& line)
 
 void RQMediaEnvironment::console(const QString& line)
 {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    RQClipFiles::console(line);
 }

@@ -9,7 +9,8 @@
 // preferred clip image sizes are read through functions the preferences
 // install at start-up; until they do, the sizes are the registered defaults
 // (240 x 180 and 240 x 135), so the media layer works (and is tested) on its
-// own. Log lines go to the application log (RQLogger), console lines to stderr.
+// own. Log lines go to the application log (RQLogger), console lines to
+// stderr through RQClipFiles::console (which tests may redirect).
 class RQMediaEnvironment {
 public:
     using SizeFunction = std::function<QSize()>;

@@ -284,10 +284,14 @@ qint64 RQMovie::dataSize(int first, int last) const
     return total;
 }
 
-void RQMovie::appendSegment(const RQMovie& source, qint64 start, qint64 duration)
+int RQMovie::appendSegment(const RQMovie& source, qint64 start, qint64 duration)
 {
     start = std::max<qint64>(start, 0);
     const qint64 end = start + std::max<qint64>(duration, 0);
+    const bool holdsASample = std::any_of(source.samples_.begin(), source.samples_.end(),
+                                          [&](const Sample& s) { return s.time >= start && s.time < end; });
+    if (!holdsASample)
+        return InvalidSegment;
     const qint64 at = this->duration();
     const auto rescale = [&](qint64 value) { return av_rescale(value, timeScale_, source.timeScale_); };
     std::vector<int> sourceIndex(source.sources_.size());
@@ -311,6 +315,7 @@ void RQMovie::appendSegment(const RQMovie& source, qint64 start, qint64 duration
         track->startTime = at + rescale(source.timecodeTrack_->startTime - start);
         timecodeTrack_ = std::move(track);
     }
+    return 0;
 }
 
 std::shared_ptr<RQMovie> RQMovie::segment(qint64 start, qint64 duration) const

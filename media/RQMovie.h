@@ -73,7 +73,10 @@ public:
     // A negative start is clamped to 0 while the duration is kept, so the
     // movie time of frame 1 (one frame before the start) still covers every
     // frame asked for. The timecode track comes along when this movie has none.
-    void appendSegment(const RQMovie& source, qint64 start, qint64 duration);
+    // Answers 0, or InvalidSegment (and appends nothing) when no sample of
+    // the source starts in the stretch.
+    static constexpr int InvalidSegment = -2014;
+    int appendSegment(const RQMovie& source, qint64 start, qint64 duration);
     // A new movie holding only the segment.
     std::shared_ptr<RQMovie> segment(qint64 start, qint64 duration) const;
 

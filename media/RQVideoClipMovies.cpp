@@ -75,8 +75,15 @@ RQMoviePtr RQVideoClipMovies::_movieForClips(const RQVideoClipList& clips, bool 
     setFlag(didUseDV, useDV);
     const std::vector<RQMoviePtr>& chosen = useDV ? dvMovies : previews;
     auto combined = RQMovie::create(chosen.empty() ? kEmptyMovieTimeScale : chosen.front()->timeScale());
-    for (const RQMoviePtr& movie : chosen)
-        combined->appendSegment(*movie, 0, movie->duration());
+    // A movie that cannot be appended ends the combining; what was put
+    // together so far is still played.
+    for (const RQMoviePtr& movie : chosen) {
+        if (const int error = combined->appendSegment(*movie, 0, movie->duration())) {
+            RQMediaEnvironment::console(
+                QStringLiteral("error code putting combined movie together: %1").arg(error));
+            break;
+        }
+    }
     return combined;
 }
 

@@ -232,7 +232,7 @@ bool TypedStreamReader::integerAfterHead(qint8 head, bool isSigned, qint64* valu
         if (!readRaw(4, &bytes))
             return false;
         const auto raw = quint32(readFixed(bytes));
-        *value = isSigned ? qint64(qint32(raw)) : qint64(raw);
+        *value = isSigned && !m_fourBytesUnsigned ? qint64(qint32(raw)) : qint64(raw);
         return true;
     }
     return fail(QStringLiteral("tag %1 where an integer was expected").arg(hexByte(head)));
@@ -331,6 +331,14 @@ QVariant TypedStreamReader::decodeValueOfObjCType(const QByteArray& type)
     if (!nextElement(type))
         return {};
     return readValue(type);
+}
+
+qint64 TypedStreamReader::decodeNonNegativeInt64()
+{
+    m_fourBytesUnsigned = true;
+    const qint64 value = decodeValueOfObjCType("q").toLongLong();
+    m_fourBytesUnsigned = false;
+    return value;
 }
 
 QVariantList TypedStreamReader::decodeValuesOfObjCTypes(const QByteArray& types)

@@ -109,6 +109,10 @@ public:
     qint16 decodeInt16() { return qint16(decodeValueOfObjCType("s").toInt()); }
     qint32 decodeInt32() { return decodeValueOfObjCType("i").toInt(); }
     qint64 decodeInt64() { return decodeValueOfObjCType("q").toLongLong(); }
+    // A "q" value that cannot be negative (a size, an offset, a duration):
+    // one stored in 4 bytes is read as unsigned, so values from 2^31 to
+    // 2^32 - 1 keep their size.
+    qint64 decodeNonNegativeInt64();
     float decodeFloat() { return decodeValueOfObjCType("f").toFloat(); }
     double decodeDouble() { return decodeValueOfObjCType("d").toDouble(); }
 
@@ -178,6 +182,8 @@ private:
     // Objects, arrays and structs being read inside each other; bounded, so a
     // hostile archive cannot exhaust the stack.
     int m_nesting = 0;
+    // While decodeNonNegativeInt64 reads: 4-byte integers are unsigned.
+    bool m_fourBytesUnsigned = false;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <numeric>
 
@@ -45,7 +46,8 @@ QSplitterHandle* RQCollapsibleSplitView::createHandle()
 
 bool RQCollapsibleSplitView::isSubviewCollapsed(int index) const
 {
-    const QList<int> s = sizes();
+    // While the dividers move, the state is the one they move to.
+    const QList<int> s = m_animation ? m_animationTarget : sizes();
     return index >= 0 && index < s.size() && s[index] == 0;
 }
 
@@ -72,6 +74,44 @@ void RQCollapsibleSplitView::setSubviewCollapsed(int index, bool collapsed)
     }
     setSizes(s);
     noteMoved();
+}
+
+void RQCollapsibleSplitView::setSubviewCollapsedAnimated(int index, bool collapsed, int milliseconds)
+{
+    if (m_animation) {
+        // The running move jumps to its end first.
+        QVariantAnimation* running = m_animation;
+        m_animation = nullptr;
+        running->stop();
+        setSizes(m_animationTarget);
+    }
+    if (index < 0 || index >= count() || collapsed == isSubviewCollapsed(index))
+        return;
+    const QList<int> from = sizes();
+    setSubviewCollapsed(index, collapsed);
+    const QList<int> to = sizes();
+    if (!isVisible() || milliseconds <= 0 || from.size() != to.size())
+        return;
+    setSizes(from);
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(milliseconds);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, from, to](const QVariant& value) {
+        const double t = value.toDouble();
+        QList<int> between;
+        for (int i = 0; i < from.size(); ++i)
+            between.append(int(from[i] + (to[i] - from[i]) * t + 0.5));
+        setSizes(between);
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, to] {
+        m_animation = nullptr;
+        setSizes(to);
+    });
+    m_animationTarget = to;
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void RQCollapsibleSplitView::noteMoved()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QSplitter>
+#include <QVariantAnimation>
 
 // A split view whose subviews can be collapsed (by dragging a divider to the
 // edge, or by setSubviewCollapsed()) and expanded again to their size before
@@ -17,6 +19,10 @@ public:
     bool isSubviewCollapsed(int index) const;
     void setSubviewCollapsed(int index, bool collapsed);
     void toggleSubviewCollapsed(int index) { setSubviewCollapsed(index, !isSubviewCollapsed(index)); }
+    // The same, with the dividers moving there over `milliseconds` while the
+    // view shows; the new state is reported, saved and answered at once.
+    void setSubviewCollapsedAnimated(int index, bool collapsed, int milliseconds = 200);
+    bool isAnimating() const { return m_animation != nullptr; }
 
     void setAutosaveName(const QString& name);
     QString autosaveName() const { return m_autosaveName; }
@@ -39,4 +45,6 @@ private:
     QString m_autosaveName;
     QList<int> m_sizesBeforeCollapse;
     QList<bool> m_lastCollapsed;
+    QPointer<QVariantAnimation> m_animation;
+    QList<int> m_animationTarget;
 };

@@ -204,7 +204,7 @@ public:
     // the mode in force while the movie viewer shows returns to the clips.
     void changedClipDisplayMode(int tag);
     // Expands the keyword pane under the tapes area when it is collapsed,
-    // else collapses it.
+    // else collapses it, with animation.
     void toggleKeywords();
     bool isKeywordPaneCollapsed() const;
 

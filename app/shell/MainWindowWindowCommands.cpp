@@ -282,6 +282,6 @@ void MainWindowController::toggleKeywords()
     const int index = keywordPaneIndex();
     if (!split || index < 0)
         return;
-    split->toggleSubviewCollapsed(index);
+    split->setSubviewCollapsedAnimated(index, !split->isSubviewCollapsed(index));
     updateMenuItemStates();
 }

@@ -238,9 +238,13 @@ QString RQClipFiles::preV22CompressedMoviePath(const RQVideoClip& clip)
 
 QString RQClipFiles::pathToOriginalClip(const RQVideoClip& clip)
 {
+    return pathToOriginalClip(clip, tapeFolder(clip));
+}
+
+QString RQClipFiles::pathToOriginalClip(const RQVideoClip& clip, const QString& folder)
+{
     const QString stored = clip.pathToOriginalClip();
     const QString fileName = QFileInfo(stored).fileName();
-    const QString folder = tapeFolder(clip);
     if (!fileName.isEmpty() && !folder.isEmpty()) {
         const QString local = QDir(folder).filePath(fileName);
         if (QFileInfo(local).isFile())
@@ -261,7 +265,12 @@ QString RQClipFiles::userDisplayablePathToOriginalClip(const RQVideoClip& clip)
 
 bool RQClipFiles::doesOriginalClipStillExist(const RQVideoClip& clip)
 {
-    const QString path = pathToOriginalClip(clip);
+    return doesOriginalClipStillExist(clip, tapeFolder(clip));
+}
+
+bool RQClipFiles::doesOriginalClipStillExist(const RQVideoClip& clip, const QString& folder)
+{
+    const QString path = pathToOriginalClip(clip, folder);
     if (!isReadableFile(path))
         return false;
     return platform::FileCreationDate::isSame(platform::FileCreationDate::ofFile(path, true),

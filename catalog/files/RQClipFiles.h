@@ -55,11 +55,14 @@ public:
     // A file of the stored path's file name in the tape folder wins over the
     // stored path (a tape folder copied with its DV files).
     static QString pathToOriginalClip(const RQVideoClip& clip);
+    // The same, seen from a given tape folder (a worker's copy of the clip's).
+    static QString pathToOriginalClip(const RQVideoClip& clip, const QString& tapeFolder);
     static QString originalClipFilename(const RQVideoClip& clip);
     static QString userDisplayablePathToOriginalClip(const RQVideoClip& clip);
     // The file is readable and its creation date is the one recorded at
     // import, so a different file of the same name does not count.
     static bool doesOriginalClipStillExist(const RQVideoClip& clip);
+    static bool doesOriginalClipStillExist(const RQVideoClip& clip, const QString& tapeFolder);
     // Takes the file of the same name in folder; false when there is none
     // readable. Records its path and creation date and posts a notice.
     static bool changePathToOriginalClipUsingPath(const std::shared_ptr<RQVideoClip>& clip,

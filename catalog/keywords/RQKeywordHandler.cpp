@@ -12,6 +12,7 @@
 #include "platform/Resources.h"
 #include "platform/UndoManager.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,26 @@ struct SharedState {
     platform::ObserverToken locationObserver;
 };
 
+// The shared handler goes when the application object does, while Qt and
+// the notification centre still work: left to the end of the process, its
+// destructor (which logs) and its keywords' would run after Qt's own
+// globals are gone.
+void releaseSharedState();
+
 SharedState& shared()
 {
-    static SharedState state;
+    static SharedState state = [] {
+        qAddPostRoutine(&releaseSharedState);
+        return SharedState();
+    }();
     return state;
+}
+
+void releaseSharedState()
+{
+    SharedState& state = shared();
+    state.handler.reset();
+    state.locationObserver.reset();
 }
 
 // The root of the tree a keyword belongs to.
@@ -236,16 +253,19 @@ bool RQKeywordHandler::loadDefaultKeywords()
     const QVariant seed = path.isEmpty() ? QVariant() : platform::PropertyList::readFile(path);
     if (seed.metaType() != QMetaType::fromType<QVariantList>())
         return false;
-    m_rootKeywords = RQKeyword::List();
-    const auto undoManager = catalogUndoManager();
+    // Loading is no edit: the tree is built before it gets the undo manager,
+    // so no undo step is registered (and none holds this handler).
+    RQKeyword::List roots;
     for (const QVariant& item : seed.toList()) {
         const QVariantMap entry = item.toMap();
         auto root = RQKeyword::create(entry.value(QStringLiteral("keyword")).toString());
-        root->setUndoManager(undoManager);
         for (const QVariant& child : entry.value(QStringLiteral("children")).toList())
             root->addToChildKeywords(RQKeyword::create(child.toString()));
-        addToKeywords(root);
+        roots.push_back(std::move(root));
     }
+    m_rootKeywords = std::move(roots);
+    giveUndoManagerToRoots();
+    saveKeywords();
     return true;
 }
 

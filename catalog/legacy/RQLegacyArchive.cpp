@@ -5,6 +5,7 @@
 #include "catalog/model/RQTimecode.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoTape.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/TypedStreamObject.h"
 
 #include <QFile>
@@ -37,6 +38,17 @@ QHash<QString, TypedStreamReader::Decoder>& registry()
 // Clips of versions 0 to 3 read during the current readTape on this thread:
 // their categorization becomes a keyword once the tape knows its catalog.
 thread_local std::set<const RQVideoClip*>* t_clipsWithLegacyCategorization = nullptr;
+
+// What the current readTape on this thread has read so far, so that a tape
+// whose reading stops inside a clip keeps the clips before that one.
+struct PartialTape {
+    std::shared_ptr<RQVideoTape> tape;
+    RQVideoSourceLegacyFields fields; // the tape's fields read before its clips
+    RQVideoClipList clips;            // every clip read completely, in order
+    bool inClip = false;
+    std::optional<QString> stoppedInClip; // the name of the clip the reading stopped in
+};
+thread_local PartialTape* t_partialTape = nullptr;
 
 void fail(TypedStreamReader& reader, const char* field, const char* expected)
 {
@@ -80,7 +92,7 @@ void decodeClip(TypedStreamReader& reader, TypedStreamObject& object)
     f.name = RQLegacyArchive::decodeText(reader, "clip name");
     f.tape = RQLegacyArchive::decodeModelObject(reader, "clip tape");
     f.durationInSeconds = reader.decodeFloat();
-    f.sizeInBytes = reader.decodeInt64();
+    f.sizeInBytes = reader.decodeNonNegativeInt64();
     f.dateRecorded = RQLegacyArchive::decodeDate(reader, "recording date");
     f.dateImported = RQLegacyArchive::decodeDate(reader, "import date");
     f.clipDescription = RQLegacyArchive::decodeText(reader, "clip description");
@@ -90,9 +102,9 @@ void decodeClip(TypedStreamReader& reader, TypedStreamObject& object)
     f.originalClipCreationDate = RQLegacyArchive::decodeDate(reader, "original creation date");
     f.timecodeIn = decodeTimecode(reader, "timecode in");
     f.timecodeOut = decodeTimecode(reader, "timecode out");
-    f.offset = reader.decodeInt64();
+    f.offset = reader.decodeNonNegativeInt64();
     f.hasBeenSplit = reader.decodeBool();
-    f.durationInMovieTime = reader.decodeInt64();
+    f.durationInMovieTime = reader.decodeNonNegativeInt64();
     if (f.version >= 1)
         f.categorization = reader.decodeInt16();
     if (f.version >= 2)
@@ -107,11 +119,16 @@ void decodeClip(TypedStreamReader& reader, TypedStreamObject& object)
         f.isAnamorphic = reader.decodeBool();
     if (f.tape && !std::dynamic_pointer_cast<RQVideoSource>(f.tape))
         fail(reader, "clip tape", "a tape");
-    if (reader.hasError())
+    if (reader.hasError()) {
+        if (t_partialTape && t_partialTape->inClip && !t_partialTape->stoppedInClip)
+            t_partialTape->stoppedInClip = f.name;
         return;
+    }
     clip->initWithLegacyFields(f);
     if (f.version <= 3 && t_clipsWithLegacyCategorization)
         t_clipsWithLegacyCategorization->insert(clip.get());
+    if (t_partialTape && t_partialTape->inClip)
+        t_partialTape->clips.push_back(clip);
 }
 
 void decodeTape(TypedStreamReader& reader, TypedStreamObject& object)
@@ -132,7 +149,18 @@ void decodeTape(TypedStreamReader& reader, TypedStreamObject& object)
     f.dateAdded = calendarDate("date added");
     f.recordingStartDate = calendarDate("recording start date");
     f.recordingEndDate = calendarDate("recording end date");
-    for (const auto& item : RQLegacyArchive::decodeModelObjects(reader, "tape clips")) {
+    // The outermost tape's clips are what a stop inside a clip keeps.
+    PartialTape* partial =
+        t_partialTape && !t_partialTape->tape && !reader.hasError() ? t_partialTape : nullptr;
+    if (partial) {
+        partial->tape = tape;
+        partial->fields = f;
+        partial->inClip = true;
+    }
+    const auto clipObjects = RQLegacyArchive::decodeModelObjects(reader, "tape clips");
+    if (partial)
+        partial->inClip = false;
+    for (const auto& item : clipObjects) {
         const auto clip = std::dynamic_pointer_cast<RQVideoClip>(item);
         if (!clip) {
             fail(reader, "a tape clip", "a clip");
@@ -167,6 +195,31 @@ void decodeTape(TypedStreamReader& reader, TypedStreamObject& object)
     if (!reader.hasError())
         tape->initWithLegacyFields(f);
 }
+// The tape as far as it was read: its fields before the clips and the clips
+// read completely before the one that stopped the reading. The rest of the
+// archive (the later clips, the groups, the tape's later fields) is lost to
+// this reading, so the caller keeps the archive file.
+std::shared_ptr<RQVideoTape> keptPartOf(PartialTape& partial, const std::set<const RQVideoClip*>& categorized,
+                                        const QString& why, QString* error)
+{
+    RQVideoSourceLegacyFields fields = partial.fields;
+    fields.clips = partial.clips;
+    for (const auto& clip : fields.clips) {
+        if (categorized.count(clip.get()))
+            fields.clipsWithLegacyCategorization.push_back(clip);
+    }
+    partial.tape->initWithLegacyFields(fields);
+    const QString message =
+        QStringLiteral("The older tape archive of '%1' could not be read past the clip '%2' (%3); the %4 "
+                       "clips before it are kept.")
+            .arg(fields.name, *partial.stoppedInClip, why)
+            .arg(fields.clips.size());
+    RQLogger::appendln(message);
+    if (error)
+        *error = message;
+    return partial.tape;
+}
+
 } // namespace
 
 void RQLegacyArchive::registerClass(const QString& className, TypedStreamReader::Decoder decoder)
@@ -187,9 +240,14 @@ std::shared_ptr<RQVideoTape> RQLegacyArchive::readTape(const QByteArray& data, Q
             reader.registerClass(it.key(), it.value());
     }
     std::set<const RQVideoClip*> clipsWithLegacyCategorization;
+    PartialTape partial;
     auto* outer = std::exchange(t_clipsWithLegacyCategorization, &clipsWithLegacyCategorization);
+    auto* outerPartial = std::exchange(t_partialTape, &partial);
     const auto root = TypedStreamObject::fromVariant(reader.decodeObject());
     t_clipsWithLegacyCategorization = outer;
+    t_partialTape = outerPartial;
+    if (reader.hasError() && partial.tape && partial.stoppedInClip)
+        return keptPartOf(partial, clipsWithLegacyCategorization, reader.errorString(), error);
     std::shared_ptr<RQVideoTape> tape;
     if (!reader.hasError()) {
         tape =

@@ -30,7 +30,9 @@ class RQLegacyArchive {
 public:
     static void registerClass(const QString& className, platform::TypedStreamReader::Decoder decoder);
 
-    // Null and *error on any fault.
+    // Null and *error on any fault, except one inside a clip of the tape: then
+    // the tape with the clips read before that clip, *error saying so (and
+    // logged), so the caller keeps the archive file before saving over it.
     static std::shared_ptr<RQVideoTape> readTape(const QByteArray& data, QString* error = nullptr);
     static std::shared_ptr<RQVideoTape> readTapeFromFile(const QString& path, QString* error = nullptr);
 

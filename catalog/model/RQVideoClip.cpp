@@ -7,6 +7,7 @@
 #include "catalog/model/RQClipType.h"
 #include "catalog/model/RQVideoClipServices.h"
 #include "catalog/support/ZRStringExtensions.h"
+#include "platform/Assert.h"
 #include "platform/Localization.h"
 #include "platform/UndoManager.h"
 
@@ -354,12 +355,17 @@ void RQVideoClip::setFilesystemName(const QString& name)
 
 void RQVideoClip::setPathToOriginalClip(const QString& path)
 {
+    RQ_ASSERT(!path.isNull(), "setPathToOriginalClip: arg was nil");
+    if (!isEditable())
+        return;
     m_pathToOriginalClip = path;
     forgetFileFacts();
 }
 
 void RQVideoClip::setOriginalClipCreationDate(const QDateTime& date)
 {
+    if (!isEditable())
+        return;
     m_originalClipCreationDate = date;
 }
 

@@ -79,12 +79,14 @@ public:
     void setDurationInMovieTime(qint64 duration);
     void setOffsetInFrames(qint32 frames);
     void setDurationInFrames(qint32 frames);
-    void setHasBeenSplit(bool split);                        // only from false to true
-    void setWasCaptured(bool captured);                      // only from false to true
-    void setImportOrdering(qint16 ordering);                 // only while -1
-    void setFilesystemName(const QString& name);             // no undo, no notice
-    void setPathToOriginalClip(const QString& path);         // no undo, no notice
-    void setOriginalClipCreationDate(const QDateTime& date); // no undo, no notice
+    void setHasBeenSplit(bool split);            // only from false to true
+    void setWasCaptured(bool captured);          // only from false to true
+    void setImportOrdering(qint16 ordering);     // only while -1
+    void setFilesystemName(const QString& name); // no undo, no notice
+    // No undo, no notice; nothing changes while the tape is not editable. A
+    // null path is a programming fault (an assertion).
+    void setPathToOriginalClip(const QString& path);
+    void setOriginalClipCreationDate(const QDateTime& date);
     // Not archived; an invalid value removes the key.
     QVariant customFieldValueForKey(const QString& key) const;
     void setCustomFieldValue(const QVariant& value, const QString& key);

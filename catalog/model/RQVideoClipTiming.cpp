@@ -181,27 +181,32 @@ int RQVideoClip::compareClipsByOriginalPath(const RQVideoClip& other) const
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
+// Clips are ordered in time by one date each: the recording date, or for a
+// clip without one its original file's creation date, so an undated clip
+// stands among the dated ones where its file was made. (Comparing a dated
+// and an undated clip by both creation dates, while two dated clips compare
+// by recording dates, can make three clips a cycle, which no sort survives.)
+// Clips with neither date come last. On the same date a clip with a
+// recording date comes first; clips without one go by their original paths;
+// then by offset.
 int RQVideoClip::compareVideoClip(const RQVideoClip& other) const
 {
     const bool dated = m_dateRecorded.isValid();
     const bool otherDated = other.m_dateRecorded.isValid();
-    if (dated && otherDated) {
-        if (const int order = compareValues(m_dateRecorded, other.m_dateRecorded))
+    const QDateTime& date = dated ? m_dateRecorded : m_originalClipCreationDate;
+    const QDateTime& otherDate = otherDated ? other.m_dateRecorded : other.m_originalClipCreationDate;
+    if (date.isValid() != otherDate.isValid())
+        return date.isValid() ? -1 : 1;
+    if (date.isValid()) {
+        if (const int order = compareValues(date, otherDate))
             return order;
-        return compareClipsByOffset(other);
     }
     if (dated != otherDated)
         return dated ? -1 : 1;
-    const bool created = m_originalClipCreationDate.isValid();
-    const bool otherCreated = other.m_originalClipCreationDate.isValid();
-    if (created != otherCreated)
-        return created ? -1 : 1;
-    if (created) {
-        if (const int order = compareValues(m_originalClipCreationDate, other.m_originalClipCreationDate))
+    if (!dated) {
+        if (const int order = compareClipsByOriginalPath(other))
             return order;
     }
-    if (const int order = compareClipsByOriginalPath(other))
-        return order;
     return compareClipsByOffset(other);
 }
 

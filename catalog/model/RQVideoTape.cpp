@@ -8,7 +8,10 @@
 #include "platform/Localization.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 const QString TapeLengthKey = QStringLiteral("video-tape-tape-length-in-minutes");
@@ -58,6 +61,8 @@ std::shared_ptr<RQVideoTape> RQVideoTape::readFromFolder(const QString& folder, 
     auto tape = RQLegacyArchive::readTapeFromFile(path, &legacyError);
     if (tape && oldForm)
         *oldForm = true;
+    if (tape && !legacyError.isEmpty() && error) // read in part
+        *error = legacyError;
     if (!tape && error)
         *error = QStringLiteral("%1: %2; as an older archive: %3").arg(path, keyedError, legacyError);
     return tape;
@@ -83,14 +88,17 @@ qint64 RQVideoTape::tapeSizeOnDiskExcludingDVFiles(bool excludeDV)
     if (!m_tapeSizeOnDisk) {
         qint64 total = 0;
         if (!videoSourcePath().isEmpty()) {
-            const QFileInfoList entries = QDir(videoSourcePath())
-                                              .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                             QDir::Hidden | QDir::System | QDir::NoSymLinks);
+            // Every entry of the folder itself counts with its own size: a
+            // link as the link (not what it points to), a folder as its entry.
+            const QFileInfoList entries =
+                QDir(videoSourcePath())
+                    .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
             for (const QFileInfo& entry : entries) {
-                if (excludeDV && entry.suffix().compare(QStringLiteral("dv"), Qt::CaseInsensitive) == 0)
+                if (excludeDV && entry.suffix() == QLatin1String("dv"))
                     continue;
-                if (entry.isFile())
-                    total += entry.size();
+                struct stat facts {};
+                if (::lstat(QFile::encodeName(entry.filePath()).constData(), &facts) == 0)
+                    total += qint64(facts.st_size);
             }
         }
         m_tapeSizeOnDisk = total;

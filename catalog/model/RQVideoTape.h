@@ -40,7 +40,8 @@ public:
     // Reads the tape of a tape folder: "cataloged_tape.data" when it exists,
     // else "object.data"; an archive that does not read as a keyed archive is
     // read as the older sequential form (*oldForm then true, and the caller
-    // saves the tape in the keyed form). Null and *error on any fault.
+    // saves the tape in the keyed form). Null and *error on any fault; an
+    // older archive read only in part gives its tape and *error says so.
     static std::shared_ptr<RQVideoTape> readFromFolder(const QString& folder, bool* oldForm = nullptr,
                                                        QString* error = nullptr);
 

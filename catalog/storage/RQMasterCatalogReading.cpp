@@ -67,6 +67,27 @@ void removeStaleSaveFiles(const QString& tapeFolder)
     }
 }
 
+// An older archive read only in part is copied aside before the tape is
+// saved in the keyed form, so what could not be read is not lost; without
+// that copy the tape is left out (and its folder as it is).
+bool keepPartlyReadArchive(const QString& tapeFolder, const QString& why)
+{
+    const QDir folder(tapeFolder);
+    QString archive = folder.filePath(RQVideoSource::archiveFilenameVersion2());
+    if (!QFileInfo::exists(archive))
+        archive = folder.filePath(RQVideoSource::archiveFilename());
+    const QString aside = asidePath(archive);
+    if (aside.isEmpty() || !QFile::copy(archive, aside)) {
+        RQLogger::appendln(
+            QStringLiteral(
+                "Could not keep the older tape archive '%1' aside; the tape in '%2' is left as it is.")
+                .arg(archive, tapeFolder));
+        return false;
+    }
+    RQStorageProblem::report(QStringLiteral("%1 The whole archive is kept as '%2'.").arg(why, aside));
+    return true;
+}
+
 } // namespace
 
 void RQMasterCatalog::registerArchiveClasses()
@@ -227,6 +248,8 @@ RQMasterCatalog::_createVideoSourcesFromCatalogFiles(const QStringList& entries)
                 QStringLiteral("Could not read the tape in '%1', left as it is: %2").arg(entry, read.error));
             continue;
         }
+        if (legacy && !read.error.isEmpty() && !keepPartlyReadArchive(entry, read.error))
+            continue;
         tapes.push_back(tape);
         removeStaleSaveFiles(entry);
         _setupVideoSource(tape);

@@ -1,6 +1,6 @@
 #include "output/imovie/iMovieReferenceWriter.h"
 
-#include "media/RQDVMovieInfo.h"
+#include "media/RQClipMovies.h"
 #include "media/RQMovie.h"
 #include "media/RQReferenceMovieWriter.h"
 #include "platform/FileCreationDate.h"
@@ -26,9 +26,8 @@ bool iMovieReferenceWriter::write(const iMovieClipJob& clip, const QString& path
         qint64 start = clip.offset;
         qint64 duration = clip.durationInMovieTime;
         if (clip.offsetInFrames >= 1 || clip.durationInFrames >= 1) {
-            const RQDVMovieInfo info(movie);
-            start = info.movieTimeAtFrameNumber(clip.offsetInFrames);
-            duration = info.movieDurationWithFrameNumber(clip.offsetInFrames, clip.durationInFrames);
+            std::tie(start, duration) =
+                RQClipMovies::frameStretch(movie, clip.offsetInFrames, clip.durationInFrames);
         }
         movie = movie->segment(start, duration);
         if (!movie || !movie->hasVideo()) {

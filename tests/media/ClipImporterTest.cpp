@@ -1,6 +1,7 @@
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/files/RQTapeClipFiles.h"
 #include "media/RQClipImporter.h"
+#include "media/RQClipMovies.h"
 #include "tests/catalog/CatalogFixture.h"
 #include "tests/support/dv/DVFixture.h"
 
@@ -201,6 +202,11 @@ TEST_F(ClipImport, SplitsJoinedRecordingsIntoClipsThatCoverEveryFrameOnce)
         EXPECT_FLOAT_EQ(clips[i]->durationInSeconds(), expected[i].frames / 25.0f);
         // Frame n starts with sample n - 1: each clip begins where the one before ends.
         EXPECT_EQ(clips[i]->offsetInFrames() - 1, covered + 1);
+        // And each plays its own samples, the last one up to the file's end.
+        const RQMoviePtr played = RQClipMovies::sourceMovie(*clips[i]);
+        ASSERT_TRUE(played);
+        EXPECT_EQ(played->sampleCount(), expected[i].frames);
+        EXPECT_EQ(played->sample(1)->position, qint64(covered) * 144000);
         covered += clips[i]->durationInFrames();
     }
     EXPECT_EQ(covered, 315);
@@ -316,7 +322,7 @@ TEST_F(ClipImport, IMovieProjectClipsUseTheirPointsAndStayInsideTheMediaFolder)
     EXPECT_EQ(clips[1]->offsetInFrames(), 2);
     EXPECT_EQ(clips[1]->durationInFrames(), 48);
     ASSERT_EQ(listener.errors.size(), 1);
-    EXPECT_EQ(listener.errors[0], "The clip path Escape isn't a valid movie file.");
+    EXPECT_EQ(listener.errors[0], "The clip named 'Escape' has no movie file in the project's Media folder.");
 }
 
 TEST_F(ClipImport, AFailingPreviewIsReportedAndTheRunGoesOn)

@@ -3,6 +3,7 @@
 #include "media/RQCompressionSettingManager.h"
 #include "media/RQMovie.h"
 #include "media/RQMovieCreationException.h"
+#include "platform/FileCreationDate.h"
 #include "tests/support/dv/DVFixture.h"
 
 #include <QDir>
@@ -314,6 +315,7 @@ TEST_F(PreviewCreatorTest, ClipRequestsTakeTheClipsSegmentFilesAndShape)
         qint64 frameCount;
     };
     const qint64 frame = movie->sample(1)->duration;
+    const QDateTime created = platform::FileCreationDate::ofFile(source);
     const Case cases[] = {
         {"whole movie", -1, 0, 0, 0, 0, -1},
         {"frames: frame 12 is picture 10", 12, 20, 0, 0, 10, 20},
@@ -327,6 +329,7 @@ TEST_F(PreviewCreatorTest, ClipRequestsTakeTheClipsSegmentFilesAndShape)
         clip->setName("Beach/Sunset");
         clip->setAnamorphic(true);
         clip->setPathToOriginalClip(source);
+        clip->setOriginalClipCreationDate(created);
         clip->setOffsetInFrames(c.offsetInFrames);
         clip->setDurationInFrames(c.durationInFrames);
         clip->setOffset(c.offset);
@@ -344,12 +347,23 @@ TEST_F(PreviewCreatorTest, ClipRequestsTakeTheClipsSegmentFilesAndShape)
     // An original found in the tape folder wins over the stored path.
     auto moved = RQVideoClip::create();
     moved->setPathToOriginalClip("/Volumes/gone/wide.dv");
+    moved->setOriginalClipCreationDate(created);
     moved->setFilesystemName("Beach 1");
     moved->setCompressedMovieExtension("mp4");
     const auto r = RQClipPreviewCreator::requestForVideoClip(*moved, dir.path());
     EXPECT_EQ(r.sourcePath, source);
     EXPECT_EQ(r.previewBasePath, dir.filePath("Beach 1"));
     EXPECT_EQ(r.previewExtension, "mp4");
+
+    // Another file of the original's name is not the clip's footage: nothing
+    // is compressed in its place.
+    moved->setOriginalClipCreationDate(created.addSecs(-3600));
+    const auto replaced = RQClipPreviewCreator::requestForVideoClip(*moved, dir.path());
+    EXPECT_EQ(replaced.sourcePath, "");
+    RQClipPreviewCreator creator;
+    creator.setCompressionSetting(preset("Medium (H.264 15fps)"));
+    EXPECT_THROW(creator.createCompressedMovie(replaced), RQMovieCreationException);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Beach 1.mov")));
 }
 
 } // namespace

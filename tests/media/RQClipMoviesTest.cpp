@@ -100,4 +100,12 @@ TEST_F(ClipMoviesTest, ReferenceMoviesAreNamedAfterTheClipInTheirFolder)
     EXPECT_EQ(RQClipMovies::createRefMovieToDVClip(*clip), "");
     EXPECT_TRUE(QFileInfo(RQClipMovies::referenceMoviesFolder() + "/Folder/inside").isDir());
     EXPECT_FALSE(console.isEmpty());
+
+    // A name the file system cannot hold: no file, and the console says why.
+    console.clear();
+    clip->setName(QString(300, QLatin1Char('x')));
+    EXPECT_EQ(RQClipMovies::createRefMovieToDVClip(*clip), "");
+    const QStringList unable = console.filter("Unable to create the temporary ref movie file");
+    ASSERT_EQ(unable.size(), 1) << console.join("\n").toStdString();
+    EXPECT_TRUE(unable[0].contains(RQClipMovies::referenceMoviesFolder() + "/xxx"));
 }

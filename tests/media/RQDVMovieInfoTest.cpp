@@ -1,5 +1,8 @@
 #include "media/RQDVMovieInfo.h"
+#include "media/RQClipMovies.h"
 #include "media/RQMediaEnvironment.h"
+#include "tests/catalog/LogCapture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/dv/DVFixture.h"
 
 #include <QTemporaryDir>
@@ -89,11 +92,13 @@ TEST_P(DVMovieReadBack, GivesTheRecordedPacksAndTheFrameRule)
     EXPECT_EQ(info.movieTimeAtFrameNumber(0), 0);
     EXPECT_EQ(info.movieTimeAtFrameNumber(12), 10 * d);
     EXPECT_EQ(info.movieDurationWithFrameNumber(5, 10), 10 * d);
-    EXPECT_EQ(info.movieDurationWithFrameNumber(1, 40), info.movieDuration());
-    // A stretch from frame 2 ends with the last sample at frame 42, the end.
-    EXPECT_EQ(info.movieTimeAtFrameNumber(42), info.movieDuration());
-    EXPECT_EQ(info.movieDurationWithFrameNumber(2, 40), info.movieDuration());
-    EXPECT_EQ(info.movieDurationWithFrameNumber(30, 20), 12 * d); // cut at the end
+    EXPECT_EQ(info.movieDurationWithFrameNumber(1, 40), 39 * d);
+    // Frame numbers past the last sample are read as the last sample's.
+    EXPECT_EQ(info.movieTimeAtFrameNumber(40), 38 * d);
+    EXPECT_EQ(info.movieTimeAtFrameNumber(41), 38 * d);
+    EXPECT_EQ(info.movieTimeAtFrameNumber(42), 38 * d);
+    EXPECT_EQ(info.movieDurationWithFrameNumber(2, 40), 38 * d);
+    EXPECT_EQ(info.movieDurationWithFrameNumber(30, 20), 10 * d); // cut at the last sample
     EXPECT_EQ(info.movieDuration(), 40 * d);
     EXPECT_EQ(info.frameNumberForMovieTime(10 * d), 11);
     EXPECT_EQ(info.frameNumberForMovieTime(10 * d + d / 2), 11);
@@ -160,8 +165,9 @@ TEST_F(DVMovieFile, SplitsThreeJoinedRecordingsAtTheirFirstFrames)
     ASSERT_TRUE(movie);
     const QVariantList clips = RQDVMovieInfo(movie).detectTimecodeBreaksWithClipPath("/footage/clip.dv");
     ASSERT_EQ(clips.size(), 3);
-    // Samples 1-100, 101-195 and 196-315, as importer points (first - 1, last + 2).
-    const int expected[3][2] = {{0, 102}, {100, 197}, {195, 317}};
+    // Samples 1-100, 101-195 and 196-315: each recording from its first
+    // sample to the one before the next recording's, the last to the end.
+    const int expected[3][2] = {{1, 100}, {101, 195}, {196, 315}};
     for (int i = 0; i < 3; ++i) {
         const QVariantMap clip = clips[i].toMap();
         EXPECT_EQ(clip.value("InPoint").toInt(), expected[i][0]);
@@ -230,10 +236,17 @@ TEST_F(DVMovieFile, SegmentsKeepTheirFramesAndTimecodeTrack)
     EXPECT_EQ(segment.lastFrameDVInfo()->timecode, (RQTimecode(2, 0, 1, 13)));
     EXPECT_EQ(segment.timecodeFromTimecodeTrackAtFrameNumber(2), (RQTimecode(2, 0, 0, 19)));
 
-    // From frame 1 the start is clamped to the movie's start and no frame is lost.
-    const auto all =
+    // From frame 1 the start is clamped to the movie's start; the reader's
+    // frame numbers end at the last sample, a clip's stretch plays it.
+    const auto upToLast =
         movie->segment(whole.movieTimeAtFrameNumber(1), whole.movieDurationWithFrameNumber(1, 60));
-    EXPECT_EQ(all->sampleCount(), 60);
+    EXPECT_EQ(upToLast->sampleCount(), 59);
+    const auto [start, duration] = RQClipMovies::frameStretch(movie, 1, 60);
+    EXPECT_EQ(movie->segment(start, duration)->sampleCount(), 60);
+    const auto [lastStart, lastDuration] = RQClipMovies::frameStretch(movie, 42, 20);
+    const auto last = movie->segment(lastStart, lastDuration);
+    ASSERT_EQ(last->sampleCount(), 20);
+    EXPECT_EQ(last->sample(20)->position, movie->sample(60)->position);
 
     // Segments of two movies play one after the other.
     const RQMoviePtr other = open(fixture);
@@ -286,6 +299,29 @@ TEST_F(DVMovieFile, RefusesWhatIsNoDVMovie)
     shortFile.write(half);
     shortFile.close();
     EXPECT_FALSE(RQMovie::open(shortFile.fileName(), &error));
+}
+
+TEST_F(DVMovieFile, AFrameThatCannotBeReadGivesNoPictureAndIsLogged)
+{
+    DVFixture fixture;
+    fixture.recordings = {{5, local(2007, 6, 12, 10, 11, 12), DVTimecodeValue{}}};
+    const RQMoviePtr movie = open(fixture, Container::QuickTime);
+    ASSERT_TRUE(movie);
+    // The file loses its frames after it was opened.
+    ASSERT_TRUE(QFile::resize(movie->path(), 64));
+    LogCapture log;
+    EXPECT_TRUE(RQDVMovieInfo(movie).firstFrameImage().isNull());
+    rqtest::endPass();
+    EXPECT_TRUE(log.all().contains("Hey couldn't get a movie pic from the first frame.."))
+        << log.all().toStdString();
+}
+
+TEST(MovieSegments, AStretchWithoutSamplesIsRefusedWithItsCode)
+{
+    const auto empty = RQMovie::create(600);
+    const auto into = RQMovie::create(600);
+    EXPECT_EQ(into->appendSegment(*empty, 0, 600), RQMovie::InvalidSegment);
+    EXPECT_EQ(into->sampleCount(), 0);
 }
 
 TEST_F(DVMovieFile, RawFrameBytesOutliveTheMovie)

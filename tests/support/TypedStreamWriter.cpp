@@ -206,6 +206,12 @@ void TypedStreamWriter::encodeValuesOfObjCTypes(const QByteArray& types, const Q
         writeValue(split.at(i), values.value(i));
 }
 
+void TypedStreamWriter::encodeRawValueOfObjCType(const QByteArray& type, const QByteArray& bytes)
+{
+    writeSharedString(type);
+    m_data.append(bytes);
+}
+
 void TypedStreamWriter::writeClassChain(const QList<ClassVersion>& chain)
 {
     for (const ClassVersion& entry : chain) {

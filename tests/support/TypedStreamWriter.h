@@ -38,6 +38,9 @@ public:
     void encodeValueOfObjCType(const QByteArray& type, const QVariant& value);
     // One group holding all of `types`.
     void encodeValuesOfObjCTypes(const QByteArray& types, const QVariantList& values);
+    // A group of one type whose value is the given bytes as they stand (a
+    // form this writer would not produce, such as an unknown tag).
+    void encodeRawValueOfObjCType(const QByteArray& type, const QByteArray& bytes);
 
     // Opens an object of the class chain (most derived first; classes already
     // written are referred to) and returns its number; its groups follow, then

@@ -94,4 +94,32 @@ TEST(CollapsibleSplitView, DamagedSavedStateIsIgnored)
     EXPECT_EQ(split.sizes(), before);
 }
 
+TEST(CollapsibleSplitView, AnAnimatedCollapseAnswersItsStateAtOnceAndEndsWhereTheImmediateOneDoes)
+{
+    RQCollapsibleSplitView split(Qt::Vertical);
+    fill(split);
+    split.resize(300, 600);
+    split.show();
+    split.setSizes({400, 194});
+    const QList<int> expanded = split.sizes();
+    std::vector<bool> reported;
+    QObject::connect(&split, &RQCollapsibleSplitView::subviewCollapsedChanged,
+                     [&](int index, bool collapsed) { reported.push_back(collapsed); });
+
+    split.setSubviewCollapsedAnimated(1, true, 100);
+    EXPECT_TRUE(split.isSubviewCollapsed(1)) << "the state it moves to";
+    EXPECT_EQ(reported, std::vector<bool>{true});
+    EXPECT_GT(split.sizes().at(1), 0) << "still on its way";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !split.isAnimating(); }, 2000));
+    EXPECT_EQ(split.sizes().at(1), 0);
+
+    // Expanding while a collapse runs ends at the size before collapsing.
+    split.setSubviewCollapsedAnimated(1, false, 100);
+    split.setSubviewCollapsedAnimated(1, true, 100);
+    split.setSubviewCollapsedAnimated(1, false, 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !split.isAnimating(); }, 2000));
+    EXPECT_EQ(split.sizes(), expanded);
+    EXPECT_EQ(reported, (std::vector<bool>{true, false, true, false}));
+}
+
 } // namespace

@@ -232,6 +232,9 @@ TEST_F(ToolbarAndSearchTest, AnAllTapesSearchSelectsTheMatchingTapesAloneOrSaysN
     EXPECT_EQ(window->searchType(), PrefsValue::AllTapesSearch);
     EXPECT_EQ(window->searchSubType(), PrefsValue::NameSubType);
     EXPECT_EQ(Prefs::sharedPrefs().searchSubType(), PrefsValue::NameSubType);
+    for (int tag : {0, 1, 2, 3, 10, 11, 12, 13})
+        EXPECT_EQ(searchMenuItemWithTag(tag)->isChecked(), tag == 1) << tag;
+    EXPECT_EQ(field()->placeholderText(), QStringLiteral("Search Names in All Tapes"));
 
     typeInSearchField(QStringLiteral("beach"));
     fireSearch();
@@ -258,12 +261,15 @@ TEST_F(ToolbarAndSearchTest, AnAllTapesSearchSelectsTheMatchingTapesAloneOrSaysN
 
 TEST_F(ToolbarAndSearchTest, ASelectionSearchOnATapeGroupSelectsItsMatchingTapesOnly)
 {
-    const auto family = catalog()->createNewVideoSourceGroup();
-    const auto inGroup = makeTape(QStringLiteral("Summer"), {QStringLiteral("Beach day")}, family);
-    makeTape(QStringLiteral("Spare"), {QStringLiteral("Garden")}, family);
-    makeTape(QStringLiteral("Winter"), {QStringLiteral("Beach walk")});
-    window->selectItemInOutline(family);
+    const auto inGroup = makeTape(QStringLiteral("Summer"), {QStringLiteral("Beach day")});
+    makeTape(QStringLiteral("Spare"), {QStringLiteral("Garden")});
+    makeTape(QStringLiteral("Winter"), {QStringLiteral("Beach walk")},
+             catalog()->createNewVideoSourceGroup());
+    // The user opens "Tapes" and clicks the tape group.
+    window->outline()->expandItem(RQOutlineTopLevelItem::tapes());
+    window->selectItemInOutline(catalog()->ungroupedVideoSourceGroup());
     endPass();
+    ASSERT_EQ(window->singleSelectedObjectInOutline(), catalog()->ungroupedVideoSourceGroup());
     typeInSearchField(QStringLiteral("beach"));
     fireSearch();
     EXPECT_EQ(window->selectedVideoClipContainers(), RQVideoClipContainerList{inGroup});
@@ -316,6 +322,12 @@ TEST_F(ToolbarAndSearchTest, ToolbarItemsFollowTheCommandRulesAndTheDisplayModeS
     window->selectItemInOutline(makeTape(QStringLiteral("Summer"), {QStringLiteral("Garden")}));
     endPass();
     EXPECT_TRUE(import->isEnabled());
+    // The Keywords item shows and hides the keyword pane, clicked in the toolbar.
+    const bool collapsed = window->isKeywordPaneCollapsed();
+    QAction* keywords = window->mainToolbar()->itemForItemIdentifier(RQMainToolbar::KeywordsItem);
+    QTest::mouseClick(toolBar()->widgetForAction(keywords), Qt::LeftButton);
+    endPass();
+    EXPECT_EQ(window->isKeywordPaneCollapsed(), !collapsed);
 
     Prefs::sharedPrefs().setClipDisplayMode(PrefsValue::IconDisplayMode);
     endPass();

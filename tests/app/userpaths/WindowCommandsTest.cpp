@@ -13,6 +13,7 @@
 #include "tests/app/AssembledApplication.h"
 #include "tests/app/LogCollector.h"
 #include "tests/support/dv/NumberedMovie.h"
+#include "widgets/RQCollapsibleSplitView.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -89,9 +90,11 @@ protected:
     {
         return mainWindow()->findChild<QWidget*>(QStringLiteral("keywordPanePlace"));
     }
+    // Once the dividers have moved.
     bool keywordPaneShows() const
     {
-        QSplitter* split = window->tapeKeywordSplitView();
+        auto* split = qobject_cast<RQCollapsibleSplitView*>(window->tapeKeywordSplitView());
+        EXPECT_TRUE(QTest::qWaitFor([split] { return !split->isAnimating(); }, 2000));
         return split->sizes().at(split->indexOf(keywordPane())) > 0;
     }
 
@@ -186,8 +189,8 @@ TEST_F(WindowCommandsTest, TheKeywordsShortcutShowsAndHidesThePaneAndItsItemSays
     EXPECT_EQ(keywords->text(), QStringLiteral("Show Keywords"));
 
     pressKeys(keywords->shortcut());
+    EXPECT_EQ(keywords->text(), QStringLiteral("Hide Keywords")) << "at once, while the pane opens";
     EXPECT_TRUE(keywordPaneShows());
-    EXPECT_EQ(keywords->text(), QStringLiteral("Hide Keywords"));
 
     pressKeys(keywords->shortcut());
     EXPECT_FALSE(keywordPaneShows());

@@ -187,6 +187,21 @@ TEST_F(HandlerTest, WithoutFilesTheSeedIsUsedAndBothCopiesWritten)
     EXPECT_EQ(f.catalog->keywordSource(), handler());
 }
 
+TEST_F(HandlerTest, LoadingTheSeedIsNoEditAndTheHandlerGoesWithItsCatalog)
+{
+    std::weak_ptr<RQKeywordHandler> released;
+    {
+        const auto h = handler();
+        ASSERT_FALSE(h->rootKeywords().empty());
+        EXPECT_EQ(h->rootKeywords()[0]->childKeywords()[0]->undoManager(), f.undo);
+        released = h;
+    }
+    endPass();
+    EXPECT_FALSE(f.undo->canUndo());
+    RQKeywordHandler::invalidateSharedKeywordHandler();
+    EXPECT_TRUE(released.expired());
+}
+
 TEST_F(HandlerTest, CatalogCopyWinsThenTheSupportCopyWhichTheNextChangeCopiesIn)
 {
     writeKeywords(supportCopy(), {RQKeyword::create("Support")});

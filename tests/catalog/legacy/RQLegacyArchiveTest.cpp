@@ -5,6 +5,10 @@
 
 #include "catalog/legacy/RQLegacyArchive.h"
 #include "catalog/model/RQClipCategorization.h"
+#include "catalog/support/RQStorageProblem.h"
+#include "platform/NotificationCenter.h"
+#include "tests/catalog/CatalogFixture.h"
+#include "tests/catalog/LogCapture.h"
 #include "tests/support/TypedStreamWriter.h"
 
 #include <QFile>
@@ -25,9 +29,12 @@ namespace {
 const QDateTime kRecorded(QDate(2005, 6, 7), QTime(8, 9, 10), QTimeZone(3600));
 
 struct ClipSpec {
+    ClipSpec(int v, QString n, qint16 c = -1) : version(v), name(std::move(n)), categorization(c) {}
     int version = 6;
     QString name;
     qint16 categorization = -1;
+    qint64 size = 3600;   // written as a signed 32-bit integer at most
+    QByteArray rawOffset; // when set, the offset's bytes as they stand
 };
 
 void writeTimecode(TypedStreamWriter& w, int hours, int minutes, int seconds, int frames)
@@ -47,7 +54,7 @@ void writeClip(TypedStreamWriter& w, int tapeNumber, const ClipSpec& c)
     else
         w.encodeNil();
     w.encodeValueOfObjCType("f", 12.5);
-    w.encodeValueOfObjCType("q", 3600);
+    w.encodeValueOfObjCType("q", c.size);
     w.encodeCalendarDate(kRecorded);
     w.encodeDate(kRecorded.addDays(1));
     w.encodeString("about " + c.name);
@@ -57,7 +64,10 @@ void writeClip(TypedStreamWriter& w, int tapeNumber, const ClipSpec& c)
     w.encodeNil();
     writeTimecode(w, 0, 1, 2, 3);
     w.encodeNil();
-    w.encodeValueOfObjCType("q", 200);
+    if (c.rawOffset.isEmpty())
+        w.encodeValueOfObjCType("q", 200);
+    else
+        w.encodeRawValueOfObjCType("q", c.rawOffset);
     w.encodeValueOfObjCType("c", 0);
     w.encodeValueOfObjCType("q", 300);
     if (c.version >= 1)
@@ -79,8 +89,11 @@ void writeClip(TypedStreamWriter& w, int tapeNumber, const ClipSpec& c)
 }
 
 // An old tape archive holding two clips: "B" recorded before "A" is stored.
-QByteArray oldTape(int version, int clipVersion, qint16 categorization = -1, bool backLinks = true)
+QByteArray oldTape(int version, int clipVersion, qint16 categorization = -1, bool backLinks = true,
+                   std::vector<ClipSpec> clips = {})
 {
+    if (clips.empty())
+        clips = {{clipVersion, "A", categorization}, {clipVersion, "B", categorization}};
     TypedStreamWriter w;
     const int tape =
         w.beginObject({{"RQVideoTape", 0}, {"RQVideoSource", version}, {"RQBaseModel", 0}, {"NSObject", 0}});
@@ -88,9 +101,9 @@ QByteArray oldTape(int version, int clipVersion, qint16 categorization = -1, boo
     w.encodeCalendarDate(kRecorded);
     w.encodeNil();
     w.encodeNil();
-    w.beginArray(2, "NSMutableArray");
-    writeClip(w, backLinks ? tape : -1, {clipVersion, "A", categorization});
-    writeClip(w, backLinks ? tape : -1, {clipVersion, "B", categorization});
+    w.beginArray(int(clips.size()), "NSMutableArray");
+    for (const ClipSpec& clip : clips)
+        writeClip(w, backLinks ? tape : -1, clip);
     w.endObject();
     w.beginArray(0, "NSMutableArray");
     w.endObject();
@@ -121,23 +134,30 @@ std::shared_ptr<RQVideoTape> read(const QByteArray& data, QString* error = nullp
     return tape;
 }
 
-// What node-typedstream, a parser written by others, reads from the data.
-QJsonDocument nodeReading(const QByteArray& data)
+// Whether node-typedstream, a parser written by others, is installed.
+bool hasNodeChecker()
 {
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString modules = QStringLiteral(RQ_SOURCE_DIR "/scripts/deps/node/node_modules");
-    if (node.isEmpty() || !QFile::exists(modules + QStringLiteral("/node-typedstream/package.json")))
-        return {};
+    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() &&
+           QFile::exists(
+               QStringLiteral(RQ_SOURCE_DIR "/scripts/deps/node/node_modules/node-typedstream/package.json"));
+}
+
+// What node-typedstream reads from the data: null when it gives no answer
+// that parses (the caller fails then: the checker is installed).
+QJsonDocument nodeReading(const QByteArray& data, QString* output)
+{
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("object.data")));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
         return {};
     file.close();
     QProcess process;
-    process.start(node,
+    process.start(QStandardPaths::findExecutable(QStringLiteral("node")),
                   {QStringLiteral(RQ_SOURCE_DIR "/tests/support/typedstream-check.js"), file.fileName()});
     process.waitForFinished(60000);
-    return QJsonDocument::fromJson(process.readAllStandardOutput());
+    const QByteArray out = process.readAllStandardOutput();
+    *output = QString::fromUtf8(out + process.readAllStandardError());
+    return QJsonDocument::fromJson(out);
 }
 } // namespace
 
@@ -235,37 +255,111 @@ TEST(LegacyTapeArchive, OldCategorizationsBecomeKeywordsOnceTheCatalogIsKnown)
     EXPECT_EQ(newer->allClips().front()->keywordIds(), QStringList{"KW-1"});
 }
 
-TEST(LegacyTapeArchive, AnIndependentParserReadsTheFixture)
+TEST(LegacyTapeArchive, AnIndependentParserReadsTheFixtures)
 {
-    // Without the clips' links back to the tape, which the checker's plain
-    // form cannot print (a cycle); the reader repairs them.
-    const QByteArray data = oldTape(5, 6, -1, false);
-    const auto tape = read(data);
-    ASSERT_TRUE(tape);
-    EXPECT_EQ(tape->allClips().front()->videoSource().get(), static_cast<RQClipOwner*>(tape.get()));
-    const QJsonDocument json = nodeReading(data);
-    if (json.isNull())
+    if (!hasNodeChecker())
         GTEST_SKIP() << "node or node-typedstream is not installed (scripts/install-deps)";
-    ASSERT_TRUE(json.isArray()) << json.toJson().toStdString();
-    const QJsonObject root = json.array().at(0).toObject();
-    const QJsonArray chain = root.value("class").toArray();
-    ASSERT_GE(chain.size(), 2);
-    EXPECT_EQ(chain.at(0).toArray().at(0).toString(), "RQVideoTape");
-    EXPECT_EQ(chain.at(1).toArray().at(0).toString(), "RQVideoSource");
-    EXPECT_EQ(chain.at(1).toArray().at(1).toInt(), 5);
-    EXPECT_TRUE(json.toJson().contains("Old Tape"));
-    EXPECT_TRUE(json.toJson().contains("/Movies/B.dv"));
+    // Tape and clip versions with different field lists. Without the clips'
+    // links back to the tape, which the checker's plain form cannot print (a
+    // cycle); the reader repairs them.
+    const struct {
+        int tape;
+        int clip;
+        const char* onlyInThisForm; // a text only this form holds
+    } cases[] = {{0, 0, nullptr}, {1, 1, "Desc"}, {4, 4, "KW-1"}, {5, 6, "Pre"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tape);
+        const QByteArray data = oldTape(c.tape, c.clip, 2, false);
+        const auto tape = read(data);
+        ASSERT_TRUE(tape);
+        EXPECT_EQ(tape->allClips().front()->videoSource().get(), static_cast<RQClipOwner*>(tape.get()));
+        QString output;
+        const QJsonDocument json = nodeReading(data, &output);
+        ASSERT_TRUE(json.isArray()) << "the checker gave no reading: " << output.toStdString();
+        const QJsonObject root = json.array().at(0).toObject();
+        const QJsonArray chain = root.value("class").toArray();
+        ASSERT_GE(chain.size(), 2);
+        EXPECT_EQ(chain.at(0).toArray().at(0).toString(), "RQVideoTape");
+        EXPECT_EQ(chain.at(1).toArray().at(0).toString(), "RQVideoSource");
+        EXPECT_EQ(chain.at(1).toArray().at(1).toInt(), c.tape);
+        const QByteArray text = json.toJson(QJsonDocument::Compact);
+        EXPECT_TRUE(text.contains(QByteArray("[\"RQVideoClip\",") + QByteArray::number(c.clip) + "]"))
+            << text.constData();
+        EXPECT_TRUE(text.contains("Old Tape"));
+        EXPECT_TRUE(text.contains("/Movies/B.dv"));
+        if (c.onlyInThisForm) {
+            EXPECT_TRUE(text.contains(c.onlyInThisForm)) << text.constData();
+        }
+        // What our reader took from the same bytes.
+        EXPECT_EQ(tape->sourceDescription(), c.tape >= 1 ? "Desc" : "");
+        EXPECT_EQ(tape->allClips().front()->keywordIds(), c.clip >= 4 ? QStringList{"KW-1"} : QStringList{});
+    }
+}
+
+// Clip A's size is past 2^31, stored in 4 bytes; clip C's offset is an
+// integer in a form the reader does not know (a wider tag).
+QByteArray tapeStoppingAtClipC()
+{
+    ClipSpec large{6, "A"};
+    large.size = qint32(quint32(3000000000u));
+    ClipSpec unreadable{6, "C"};
+    unreadable.rawOffset = QByteArray("\x87", 1) + QByteArray(8, '\0');
+    return oldTape(5, 6, -1, true, {large, {6, "B"}, unreadable, {6, "D"}});
+}
+
+TEST(LegacyTapeArchive, LargeSizesAndAClipThatStopsTheReading)
+{
+    LogCapture log;
+    QString error;
+    const auto tape = read(tapeStoppingAtClipC(), &error);
+    ASSERT_TRUE(tape) << error.toStdString();
+    ASSERT_EQ(namesOf(tape->allClips()), (QStringList{"A", "B"}));
+    EXPECT_EQ(tape->allClips().front()->sizeInBytes(), 3000000000LL);
+    EXPECT_EQ(tape->name(), "Old Tape");
+    EXPECT_EQ(tape->allClips().front()->videoSource().get(), static_cast<RQClipOwner*>(tape.get()));
+    EXPECT_TRUE(error.contains("past the clip 'C'")) << error.toStdString();
+    EXPECT_TRUE(error.contains("the 2 clips before it are kept")) << error.toStdString();
+    rqtest::endPass();
+    EXPECT_TRUE(log.all().contains("past the clip 'C'")) << log.all().toStdString();
+}
+
+TEST(LegacyTapeArchive, ACatalogKeepsThePartlyReadArchiveBeforeSavingTheTape)
+{
+    rqtest::CatalogFixture f;
+    const QByteArray data = tapeStoppingAtClipC();
+    const QString archive = QDir(f.folder).filePath("Old Tape/cataloged_tape.data");
+    rqtest::writeBytes(archive, data);
+    QStringList problems;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        RQStorageProblem::StorageProblemNotification, [&](const platform::Notification& n) {
+            problems << n.userInfo.value(RQStorageProblem::MessageKey).toString();
+        });
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        f.open();
+        const auto tape = f.tapeNamed("Old Tape");
+        ASSERT_TRUE(tape);
+        EXPECT_EQ(namesOf(tape->allClips()), (QStringList{"A", "B"}));
+        EXPECT_EQ(rqtest::fileBytes(archive + ".older"), data);
+        EXPECT_NE(rqtest::fileBytes(archive), data); // saved in the keyed form
+    }
+    // Told once, when the older archive was read.
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(archive + ".older")) << problems[0].toStdString();
 }
 
 TEST(LegacyTapeArchive, DamagedAndHostileArchivesEndInAnError)
 {
     const QByteArray good = oldTape(5, 6);
     ASSERT_TRUE(read(good));
-    // Every truncation.
+    // Every truncation: an error, and inside a clip the clips before it.
     for (qsizetype size = 0; size < good.size(); ++size) {
         QString error;
-        EXPECT_FALSE(read(good.left(size), &error)) << size;
+        const auto tape = read(good.left(size), &error);
         EXPECT_FALSE(error.isEmpty()) << size;
+        if (tape) {
+            EXPECT_LT(tape->allClips().size(), 2u) << size;
+        }
     }
     // Garbage, and garbage after a valid header.
     QRandomGenerator random(1234);
@@ -291,6 +385,7 @@ TEST(LegacyTapeArchive, DamagedAndHostileArchivesEndInAnError)
     EXPECT_FALSE(read(oldTape(6, 6), &error));
     EXPECT_TRUE(error.contains("RQVideoSource of version 6")) << error.toStdString();
     EXPECT_FALSE(read(oldTape(5, 7), &error));
+    EXPECT_TRUE(error.contains("RQVideoClip of version 7")) << error.toStdString();
     TypedStreamWriter w;
     w.beginObject({{"RQVideoTape", 0}, {"RQVideoSource", 5}, {"NSObject", 0}});
     w.encodeNumber("i", 12); // a number where the name belongs

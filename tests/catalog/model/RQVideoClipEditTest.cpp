@@ -1,6 +1,7 @@
 #include "tests/catalog/ClipFakes.h"
 
 #include "catalog/model/RQChangeTypes.h"
+#include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
 #include "tests/support/EventLoop.h"
 
@@ -211,6 +212,20 @@ std::vector<SetterCase> setterCases()
          std::nullopt,
          false,
          {}},
+        {"original path",
+         [](RQVideoClip& c) { c.setPathToOriginalClip("/footage/other.dv"); },
+         [](const RQVideoClip& c) { return QVariant(c.pathToOriginalClip()); },
+         true,
+         std::nullopt,
+         false,
+         {}},
+        {"original creation date",
+         [](RQVideoClip& c) { c.setOriginalClipCreationDate(kDate.addDays(-3)); },
+         [](const RQVideoClip& c) { return QVariant(c.originalClipCreationDate()); },
+         true,
+         std::nullopt,
+         false,
+         {}},
     };
 }
 
@@ -263,6 +278,19 @@ TEST(RQVideoClipEdit, EverySetterFollowsItsRule)
         }
         rqtest::endPass(); // delivers the notices of undo and redo here
     }
+}
+
+TEST(RQVideoClipEdit, ANullOriginalPathIsAProgrammingFault)
+{
+    AdoptedClip a;
+    a.clip->setPathToOriginalClip("/footage/a.dv");
+    try {
+        a.clip->setPathToOriginalClip(QString());
+        ADD_FAILURE() << "no assertion";
+    } catch (const platform::AssertionFailure& failure) {
+        EXPECT_EQ(failure.text(), "setPathToOriginalClip: arg was nil");
+    }
+    EXPECT_EQ(a.clip->pathToOriginalClip(), "/footage/a.dv");
 }
 
 TEST(RQVideoClipEdit, OneWayAndSetOnceFieldsKeepTheirFirstValue)

@@ -112,6 +112,7 @@ TEST(RQVideoClipTiming, TheClipOrderIsAStrictWeakOrder)
     add({}, {}, "/w", -1, 7);
     add({}, {}, "/w", 2, 7);
     add({}, {}, "/v", -1, 7);
+    add(day.addDays(5), {}, "/d", -1, 0);
 
     for (const auto& a : clips) {
         EXPECT_EQ(a->compareVideoClip(*a), 0);
@@ -135,6 +136,14 @@ TEST(RQVideoClipTiming, TheClipOrderIsAStrictWeakOrder)
     EXPECT_EQ(sorted.front(), clips[1]); // same date: frame offset 3 before 5
     // Undated clips with the same creation date go by their original paths.
     EXPECT_EQ(clips[5]->compareVideoClip(*clips[4]), -1);
+    // An undated clip stands where its file was made among the dated ones;
+    // clips with no date at all come last.
+    EXPECT_EQ(clips[6]->compareVideoClip(*clips[3]), 1);
+    EXPECT_EQ(clips[6]->compareVideoClip(*clips[10]), -1);
+    const std::vector<std::shared_ptr<RQVideoClip>> expected = {clips[1], clips[0], clips[2], clips[3],
+                                                                clips[6], clips[5], clips[4], clips[10],
+                                                                clips[9], clips[8], clips[7]};
+    EXPECT_EQ(sorted, expected);
 }
 
 TEST(RQVideoClipTiming, ImportOrderAndTapeStart)

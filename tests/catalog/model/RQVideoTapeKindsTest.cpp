@@ -2,6 +2,9 @@
 #include "tests/catalog/CatalogFixture.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -81,14 +84,23 @@ TEST(TapeSizeOnDisk, CachedPerFlagUntilTheFolderChanges)
     rqtest::writeBytes(folder.filePath("b.mov"), QByteArray(300, 'm'));
     QDir(tape->videoSourcePath()).mkdir("Inner");
     rqtest::writeBytes(folder.filePath("Inner/c.mov"), QByteArray(5000, 'x'));
-    const qint64 archive = QFileInfo(folder.filePath("cataloged_tape.data")).size();
+    // Only the extension "dv" itself is left out; a link counts as the link.
+    rqtest::writeBytes(folder.filePath("e.DV"), QByteArray(20, 'e'));
+    ASSERT_TRUE(QFile::link(folder.filePath("Inner/c.mov"), folder.filePath("link.mov")));
+    const auto own = [&](const char* name) {
+        struct stat facts {};
+        EXPECT_EQ(::lstat(QFile::encodeName(folder.filePath(name)).constData(), &facts), 0) << name;
+        return qint64(facts.st_size);
+    };
+    const qint64 kept = own("cataloged_tape.data") + 300 + 20 + own("Inner") + own("link.mov");
+    EXPECT_EQ(own("link.mov"), folder.filePath("Inner/c.mov").toLocal8Bit().size());
 
-    EXPECT_EQ(tape->tapeSizeOnDiskExcludingDVFiles(true), archive + 300);
-    EXPECT_EQ(tape->tapeSizeOnDiskExcludingDVFiles(false), archive + 1300); // the other flag: afresh
+    EXPECT_EQ(tape->tapeSizeOnDiskExcludingDVFiles(true), kept);
+    EXPECT_EQ(tape->tapeSizeOnDiskExcludingDVFiles(false), kept + 1000); // the other flag: afresh
     rqtest::writeBytes(folder.filePath("d.mov"), QByteArray(7, 'n'));
-    EXPECT_EQ(tape->tapeSizeOnDiskExcludingDVFiles(false), archive + 1300); // cached
+    EXPECT_EQ(tape->tapeSizeOnDiskExcludingDVFiles(false), kept + 1000); // cached
     tape->noteSizeOnDiskChanged();
-    EXPECT_EQ(tape->tapeSizeOnDiskExcludingDVFiles(false), archive + 1307);
+    EXPECT_EQ(tape->tapeSizeOnDiskExcludingDVFiles(false), kept + 1007);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/storage/RQMasterCatalog.h"
+#include "platform/Localization.h"
 #include "platform/UndoManager.h"
 #include "widgets/RQPrivateDragData.h"
 
@@ -74,6 +75,26 @@ public:
 private:
     std::shared_ptr<platform::UndoManager> m_manager;
 };
+
+// What a drop of this kind is to the user, as its undo step is titled; null:
+// the model's own name for the step stands.
+const char* undoTitleOfDrop(Drag kind)
+{
+    switch (kind) {
+    case Drag::Clips:
+        return "Add Clips to Group";
+    case Drag::Tapes:
+        return "Move Tape";
+    case Drag::ClipGroup:
+    case Drag::CatalogGroup:
+    case Drag::TapeGroup:
+        return "Move Group";
+    case Drag::Files:
+    case Drag::Other:
+        break;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -239,7 +260,8 @@ Qt::DropAction OutlineViewDataSource::validateDrop(const QMimeData* data, Qt::Dr
 bool OutlineViewDataSource::acceptDrop(const QMimeData* data, const ObjectPtr& target, int childIndex)
 {
     bool accepted = false;
-    switch (dragKind(data)) {
+    const Drag kind = dragKind(data);
+    switch (kind) {
     case Drag::Clips:
         if (auto container = as<RQVideoClipContainer>(target)) {
             container->addVideoClipsToClips(m_selectedClips ? m_selectedClips() : RQVideoClipList{});
@@ -273,6 +295,11 @@ bool OutlineViewDataSource::acceptDrop(const QMimeData* data, const ObjectPtr& t
         break;
     }
     m_dragItems.clear();
+    // The drop is one undo step, titled by what the user did; a drop that
+    // recorded nothing leaves the last step's title alone.
+    const auto undo = m_masterCatalog ? m_masterCatalog->undoManager() : nullptr;
+    if (accepted && undo && undoTitleOfDrop(kind) && undo->groupingLevel() > 0)
+        undo->setActionName(platform::tr(undoTitleOfDrop(kind)));
     return accepted;
 }
 

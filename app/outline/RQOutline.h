@@ -63,4 +63,6 @@ public:
     virtual void selectRow(int row, bool byExtendingSelection) = 0;
     virtual void deselectAll() = 0;
     virtual void scrollRowToVisible(int row) = 0;
+    // Starts editing the name of the one selected row, its text selected.
+    virtual void editNameOfSelectedRow() {}
 };

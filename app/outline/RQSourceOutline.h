@@ -55,6 +55,7 @@ public:
     }
     void deselectAll() override { m_view->deselectAll(); }
     void scrollRowToVisible(int row) override;
+    void editNameOfSelectedRow() override { m_view->editNameInOutlineView(); }
 
     // --- RQVideoSourceOutlineViewDelegate
     bool handleKeyDownEvent(RQVideoSourceOutlineView& view, QKeyEvent* event) override;

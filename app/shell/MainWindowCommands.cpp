@@ -17,9 +17,6 @@
 #include "catalog/support/RQLogger.h"
 #include "panels/RQClipArchiveController.h"
 #include "panels/RQDateChangeController.h"
-#include "panels/RQNewGroupController.h"
-#include "panels/RQNewTapeController.h"
-#include "panels/editors/RQSmartGroupEditController.h"
 #include "panels/inspector/RQInspectorController.h"
 #include "platform/Localization.h"
 #include "widgets/RQAlertService.h"
@@ -109,34 +106,6 @@ void MainWindowController::zoom()
     m_window->setGeometry(zoomed);
 }
 
-void MainWindowController::newTape()
-{
-    if (!m_masterCatalog)
-        return;
-    auto* sheet = RQWindowController::create<RQNewTapeController>(*this);
-    sheet->setMasterCatalog(m_masterCatalog);
-    sheet->displayNewTapeSheet();
-}
-
-void MainWindowController::newGroup()
-{
-    // A tape, or a clip group inside a tape; catalog-wide and smart groups
-    // get no clip groups.
-    const platform::ObjectPtr selected = singleSelectedObjectInOutline();
-    RQVideoClipContainerPtr container = std::dynamic_pointer_cast<RQVideoSource>(selected);
-    if (!container) {
-        const auto group = std::dynamic_pointer_cast<RQClipGroup>(selected);
-        if (group && !group->isNonTapeGroup())
-            container = group;
-    }
-    if (!container || !container->isEditable())
-        return;
-    auto* sheet = RQWindowController::create<RQNewGroupController>(*this);
-    sheet->setSelectedVideoClips(selectedVideoClips());
-    sheet->setSelectedVideoClipContainer(container);
-    sheet->displayNewGroupSheet();
-}
-
 void MainWindowController::changeDateRecorded()
 {
     if (selectedVideoClips().empty())
@@ -201,32 +170,6 @@ void MainWindowController::compressClips()
             [registration] { registration->reset(); });
     sheet->displayArchiveWindow();
 }
-
-void MainWindowController::newSmartGroup()
-{
-    if (!m_masterCatalog)
-        return;
-    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(*this);
-    sheet->createAndEditNewSmartClipGroup();
-    sheet->displaySheet();
-}
-
-void MainWindowController::editSmartGroup()
-{
-    const auto group = selectedSmartClipGroup();
-    if (!group)
-        return;
-    auto* sheet = RQWindowController::create<RQSmartGroupEditController>(*this);
-    sheet->setSmartClipGroup(group);
-    sheet->displaySheet();
-}
-
-bool MainWindowController::deleteSelectedOutlineItem()
-{
-    return false;
-}
-
-void MainWindowController::deleteOriginalCapturedClips() {}
 
 void MainWindowController::toggleInspector()
 {

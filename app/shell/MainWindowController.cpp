@@ -203,21 +203,7 @@ void MainWindowController::nibDidLoad()
     m_newGroupMenuItem->setIcon(m_groupImage);
     m_newSmartGroupMenuItem->setIcon(m_smartGroupImage);
 
-    connect(m_newTapeMenuItem, &QAction::triggered, this, &MainWindowController::newTape);
-    connect(m_newGroupMenuItem, &QAction::triggered, this, &MainWindowController::newGroup);
-    connect(m_newSmartGroupMenuItem, &QAction::triggered, this, &MainWindowController::newSmartGroup);
-    connect(m_undoMenuItem, &QAction::triggered, this, [this] {
-        if (undoManager()->canUndo())
-            undoManager()->undo();
-    });
-    connect(m_redoMenuItem, &QAction::triggered, this, [this] {
-        if (undoManager()->canRedo())
-            undoManager()->redo();
-    });
-    // The items and their shortcuts follow the undo state as it changes.
-    registerCommand(QStringLiteral("undo:"), m_undoMenuItem);
-    registerCommand(QStringLiteral("redo:"), m_redoMenuItem);
-    registerCommand(QStringLiteral("addNewGroup:"), m_newGroupMenuItem);
+    connectCatalogCommands();
     undoManager()->setStateChangedHandler([this] {
         updateUndoMenuItems();
         validateCommands();

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -143,14 +144,8 @@ public:
     // height, keeping its horizontal position and width; zooming again
     // restores the frame it had.
     void zoom();
-    // The New Tape sheet.
-    void newTape();
-    // The New Group sheet; does nothing unless a tape or a tape's clip group is selected.
-    void newGroup();
     // The Change Recording Date sheet; does nothing without selected clips.
     void changeDateRecorded();
-    // The smart group editor on a new smart group.
-    void newSmartGroup();
     // Import: the open panel and the import sheet into the selected tape (or
     // the tape of the selected clip group); a locked tape gets its alert.
     void importClips();
@@ -211,16 +206,58 @@ public:
     // --- What the outline forwards
     // Files dropped onto a tape: the import sheet imports them into it.
     virtual void importFilesIntoTape(const std::shared_ptr<RQVideoTape>& tape, const QStringList& paths);
-    // The smart group editor on the selected smart group (a double click on
-    // its icon); nothing without one.
-    virtual void editSmartGroup();
-    // The Delete key: deletes the selected outline item after its confirmation
-    // sheet (or shows why it cannot); answers whether a sheet was shown.
-    virtual bool deleteSelectedOutlineItem();
-    // The outline's "Delete Original DV Clips" on the selected tape.
-    virtual void deleteOriginalCapturedClips();
     // The search in force (the toolbar's search field), or null.
     virtual std::shared_ptr<RQClipSearchMatching> currentSearchCriteria() const;
+
+    // --- Catalog commands
+    // Each adds, deletes or changes catalog items through the model's own
+    // operations; confirmations are sheets on the main window through the
+    // alert service. A command whose selection is missing does nothing or
+    // beeps. Each user action that changes the catalog undoably is one undo
+    // step titled by the command's text.
+    //
+    // The New Tape sheet.
+    void addNewTape();
+    // By the selected row: a catalog-wide group after a selected catalog-wide
+    // or smart group, or at the end with "Groups" selected (either way
+    // selected); the New Group sheet for one selected tape or clip group.
+    void addNewGroup();
+    void addNewTapeGroup();
+    // The smart group editor on a new smart group.
+    void addNewSmartGroup();
+    // The smart group editor on the selected smart group (also a double
+    // click on its icon); nothing without one.
+    virtual void editSmartGroup();
+    // The Delete command and the outline's Delete key: the selected outline
+    // item's confirmation sheet (or the refusal for "Ungrouped"); answers
+    // whether a sheet was shown. The item is the one selected when the sheet
+    // opens, whatever happens before it is answered.
+    virtual bool deleteSelectedOutlineItem();
+    // The selected clips' previews, DV files; the selected tape's captured DV files.
+    void deleteCompressedClips();
+    void deleteDVClips();
+    virtual void deleteOriginalCapturedClips();
+    // Re-points the selected tape's clips to a folder chosen in a sheet.
+    void changeTapeDVLocation();
+    // Reads the DV metadata of the editable selected clips again.
+    void rereadDVMetadata();
+    // New thumbnails at the preferred size for the selected tape's clips
+    // whose thumbnails are narrower.
+    void generateBiggerClipImages();
+    void sortTapesByClipDate();
+    void sortTapesByName();
+    void sortGroupsByClipDate();
+    void sortClipsByImportOrdering();
+    void sortClipsByClipDate();
+    void undo();
+    void redo();
+    // Starts editing the one selected outline row's name.
+    void editNameInOutlineView();
+    // The folder sheet of changeTapeDVLocation: shows a folder-only panel on
+    // the window and hands the chosen folder to `done` (never called on
+    // Cancel). Tests replace it; null restores the real panel.
+    using FolderPanel = std::function<void(QWidget* window, std::function<void(const QString& folder)> done)>;
+    static FolderPanel setFolderPanel(FolderPanel panel);
 
     // --- Toolbar and search
     // Null until the toolbar is set up (with the catalog).
@@ -333,6 +370,10 @@ private:
     void updateInspector();
     void appWillTerminate();
     void updateUndoMenuItems();
+    // --- Catalog commands
+    void sortTapes(bool byName);
+    void sortClips(bool byDate);
+    void connectCatalogCommands();
     // --- Window and clip-area commands
     void registerContextMenus();
     int keywordPaneIndex() const;

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 // A pane in the colour of a list's background, framed like one.
@@ -57,7 +59,9 @@ void addStandardMenus(QMenuBar* menuBar, MainWindowController::Outlets& outlets)
     outlets.undoMenuItem = edit->addAction(platform::tr("Undo"));
     outlets.undoMenuItem->setShortcut(QKeySequence::Undo);
     outlets.redoMenuItem = edit->addAction(platform::tr("Redo"));
-    outlets.redoMenuItem->setShortcut(QKeySequence::Redo);
+    // The desktop's own Redo key, whatever the platform theme lists first: Ctrl+Y
+    // plays clips.
+    outlets.redoMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     auto* windows = menuBar->findChild<QMenu*>(QStringLiteral("windowMenu"));
     outlets.zoomMenuItem = windows->addAction(platform::tr("Zoom"));
     outlets.zoomMenuItem->setObjectName(QStringLiteral("zoomMenuItem"));
@@ -123,6 +127,74 @@ void buildAddMenu(QMainWindow* window, MainWindowController::Outlets& outlets)
     outlets.newSmartGroupMenuItem->setObjectName(QStringLiteral("newSmartGroupMenuItem"));
 }
 
+struct CommandItem {
+    const char* action; // the rule table's name of the command
+    const char* title;
+    std::function<void(MainWindowController&)> command;
+    QKeySequence shortcut = {};
+};
+
+void addCommandItems(QMenu* menu, MainWindowController& owner, std::initializer_list<CommandItem> items)
+{
+    for (const CommandItem& entry : items) {
+        if (!entry.action) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* item = menu->addAction(platform::tr(entry.title));
+        const QString action = QString::fromLatin1(entry.action);
+        item->setObjectName(action.chopped(1) + QStringLiteral("MenuItem"));
+        item->setShortcut(entry.shortcut);
+        QObject::connect(item, &QAction::triggered, &owner,
+                         [&owner, command = entry.command] { command(owner); });
+        owner.registerCommand(action, item);
+    }
+}
+
+// The commands that add, delete and change catalog items: in the File and
+// Edit menus and a Tape menu of their own.
+void addCatalogCommands(QMainWindow* window, MainWindowController& owner)
+{
+    using C = MainWindowController;
+    QMenuBar* bar = window->menuBar();
+    auto* file = bar->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    addCommandItems(
+        file, owner,
+        {{"addNewTape:", "New Tape", &C::addNewTape, QKeySequence(Qt::CTRL | Qt::Key_N)},
+         {"addNewTapeGroup:", "New Tape Group", &C::addNewTapeGroup},
+         {"addNewGroup:", "New Group", &C::addNewGroup, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+         {"addNewSmartGroup:", "New Smart Group", &C::addNewSmartGroup},
+         {}});
+    auto* edit = bar->findChild<QMenu*>(QStringLiteral("editMenu"));
+    edit->addSeparator();
+    // Delete has no shortcut: the Delete key belongs to the outline and the
+    // clip area, which delete what has the focus.
+    addCommandItems(
+        edit, owner,
+        {{"delete:", "Delete", &C::deleteSelectedOutlineItem},
+         {"editNameInOutlineView:", "Edit Name", &C::editNameInOutlineView, QKeySequence(Qt::Key_F2)},
+         {"editSmartGroup:", "Edit Smart Group...", &C::editSmartGroup},
+         {},
+         {"deleteCompressedClips:", "Delete Compressed Clips...", &C::deleteCompressedClips},
+         {"deleteDVClips:", "Delete DV Clips...", &C::deleteDVClips},
+         {"deleteOriginalCapturedClips:", "Delete Original Captured Clips...",
+          &C::deleteOriginalCapturedClips}});
+    auto* tape = new QMenu(platform::tr("&Tape"), bar);
+    tape->setObjectName(QStringLiteral("tapeMenu"));
+    bar->insertMenu(bar->findChild<QMenu*>(QStringLiteral("windowMenu"))->menuAction(), tape);
+    addCommandItems(
+        tape, owner,
+        {{"changeTapeDVLocation:", "Change DV Location...", &C::changeTapeDVLocation},
+         {"rereadDVMetadata:", "Reread DV Metadata", &C::rereadDVMetadata},
+         {"generateBiggerClipImages:", "Generate Bigger Clip Images", &C::generateBiggerClipImages},
+         {},
+         {"sortTapesByClipDate:", "Sort Tapes by Clip Date", &C::sortTapesByClipDate},
+         {"sortTapesByName:", "Sort Tapes by Name", &C::sortTapesByName},
+         {"sortGroupsByClipDate:", "Sort Groups by Clip Date", &C::sortGroupsByClipDate},
+         {"sortClipsByImportOrdering:", "Sort Clips by Import Order", &C::sortClipsByImportOrdering},
+         {"sortClipsByClipDate:", "Sort Clips by Clip Date", &C::sortClipsByClipDate}});
+}
+
 } // namespace
 
 bool buildMainWindowInterface(MainWindowController& owner)
@@ -152,6 +224,7 @@ bool buildMainWindowInterface(MainWindowController& owner)
     window->setCentralWidget(tapeKeywordSplit);
 
     buildAddMenu(window, outlets);
+    addCatalogCommands(window, owner);
     owner.setOutlets(outlets);
     addWindowCommandMenus(window, owner);
     return true;

@@ -73,6 +73,9 @@ protected:
         delegate->hasLaunchWindows = hasLaunchWindows;
         delegate->setupShows = setupShows;
         delegate->captureWindow = captureWindow;
+        // A delegate that quits stops the workers of this test only: the
+        // process's registry would refuse every later worker.
+        delegate->setWorkerRegistry(workers);
         return delegate;
     }
 
@@ -99,6 +102,7 @@ protected:
     QtMessageHandler previousHandler = nullptr;
     QTemporaryDir folder;
     int fileCount = 0;
+    RQWorkerRegistry workers;
 };
 
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndOpensHandedFilesAfterTheWarning)

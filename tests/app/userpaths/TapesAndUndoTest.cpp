@@ -53,7 +53,7 @@ TEST_F(TapesAndUndoTest, ANewTapeIsMadeSelectedAndUndoneByTheKeyboard)
     EXPECT_EQ(tapeNamed(QStringLiteral("Summer")), nullptr);
     EXPECT_EQ(redo->text(), QStringLiteral("Redo New Tape"));
     EXPECT_FALSE(undo->isEnabled());
-    pressKeys(QKeySequence::Redo);
+    pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     EXPECT_NE(tapeNamed(QStringLiteral("Summer")), nullptr);
     EXPECT_EQ(undo->text(), QStringLiteral("Undo New Tape"));
 }

@@ -238,7 +238,7 @@ TEST_F(KeywordPaneTest, AssignedKeywordsAreFoundThroughASmartGroup)
     rqtest::endPass();
 
     // The smart group editor on a new group: Keywords, then the keyword.
-    mainWindow->newSmartGroup();
+    mainWindow->addNewSmartGroup();
     QWidget* window = RQWindowController::findWindowForControllerClass<RQSmartGroupEditController>();
     auto* editor = qobject_cast<RQSmartGroupEditController*>(RQWindowController::delegateOfWindow(window));
     ASSERT_TRUE(editor);

@@ -87,7 +87,7 @@ TEST(SmartGroupEditorRules, SheetHeightAndTypedDates)
 TEST_F(SmartGroupEditorTest, RowsAreAddedAndRemovedAndTheSheetGrowsByTheirHeight)
 {
     const size_t groupsBefore = catalog->nonTapeClipGroups().size();
-    mainWindow->newSmartGroup();
+    mainWindow->addNewSmartGroup();
     RQSmartGroupEditController* editor = openEditor();
     ASSERT_TRUE(editor);
     ASSERT_EQ(editor->conditionControllers().size(), 1u);
@@ -174,7 +174,7 @@ TEST_F(SmartGroupEditorTest, CancelChangesNothingAndOKAppliesWithAnEmptyNameKept
 
 TEST_F(SmartGroupEditorTest, AKeyOfTheSameClassKeepsTheConditionAndAnotherClassReplacesIt)
 {
-    mainWindow->newSmartGroup();
+    mainWindow->addNewSmartGroup();
     RQSmartGroupEditController* editor = openEditor();
     ASSERT_TRUE(editor);
     auto* row = editor->conditionControllers()[0].get();
@@ -198,7 +198,7 @@ TEST_F(SmartGroupEditorTest, AKeyOfTheSameClassKeepsTheConditionAndAnotherClassR
 
 TEST_F(SmartGroupEditorTest, HelpButtonOpensTheSmartGroupPage)
 {
-    mainWindow->newSmartGroup();
+    mainWindow->addNewSmartGroup();
     RQSmartGroupEditController* editor = openEditor();
     ASSERT_TRUE(editor);
     editor->outlets().helpButton->click();

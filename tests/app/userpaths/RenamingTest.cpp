@@ -94,16 +94,16 @@ TEST_F(RenamingTest, ARenameIsOneKeyboardUndoStepShownInTheRowAndTheTitle)
         EXPECT_EQ(item->name(), QStringLiteral("Trip"));
         EXPECT_EQ(sectionTitle(), c.newTitle);
 
-        pressKeys(QKeySequence::Undo);
+        pressKeys(QKeySequence(Qt::CTRL | Qt::Key_Z));
         EXPECT_EQ(item->name(), before);
         EXPECT_EQ(rowText(item), before);
         EXPECT_EQ(sectionTitle(), c.oldTitle);
         EXPECT_FALSE(window->undoManager()->canUndo()) << "the rename was one step";
 
-        pressKeys(QKeySequence::Redo);
+        pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         EXPECT_EQ(item->name(), QStringLiteral("Trip"));
         EXPECT_EQ(rowText(item), QStringLiteral("Trip"));
-        pressKeys(QKeySequence::Undo);
+        pressKeys(QKeySequence(Qt::CTRL | Qt::Key_Z));
         window->undoManager()->removeAllActions();
     }
 }

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 RQVideoClipListModel::RQVideoClipListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 RQVideoClipListModel::~RQVideoClipListModel() = default;
@@ -61,7 +63,7 @@ void RQVideoClipListModel::clipDidChange(const platform::Notification& notice)
         note(object);
     if (last < 0)
         return;
-    emit dataChanged(index(first), index(last));
+    emit dataChanged(index(first), index(last, columnCount() - 1));
     emit clipsChanged();
 }
 
@@ -81,9 +83,21 @@ RQVideoClipPtr RQVideoClipListModel::clipOf(const QModelIndex& index)
     return index.data(ClipRole).value<RQVideoClipPtr>();
 }
 
+void RQVideoClipListModel::setColumns(std::vector<Column> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    endResetModel();
+}
+
 int RQVideoClipListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_clips.size());
+}
+
+int RQVideoClipListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : std::max<int>(1, int(m_columns.size()));
 }
 
 QVariant RQVideoClipListModel::data(const QModelIndex& index, int role) const
@@ -91,6 +105,33 @@ QVariant RQVideoClipListModel::data(const QModelIndex& index, int role) const
     const RQVideoClipPtr clip = index.isValid() ? clipAt(index.row()) : nullptr;
     if (!clip)
         return {};
+    // A column's text is its role's value; the other roles are the clip's.
+    if (index.column() < int(m_columns.size()) && (role == Qt::DisplayRole || role == Qt::EditRole))
+        role = m_columns[size_t(index.column())].role;
+    return roleData(clip, role);
+}
+
+bool RQVideoClipListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const RQVideoClipPtr clip = index.isValid() ? clipAt(index.row()) : nullptr;
+    if (!clip || role != Qt::EditRole || index.column() >= int(m_columns.size()) ||
+        !m_columns[size_t(index.column())].editsName)
+        return false;
+    clip->setName(value.toString());
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+QVariant RQVideoClipListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < int(m_columns.size()))
+        return m_columns[size_t(section)].title;
+    return QAbstractListModel::headerData(section, orientation, role);
+}
+
+QVariant RQVideoClipListModel::roleData(const RQVideoClipPtr& clip, int role) const
+{
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -123,7 +164,10 @@ Qt::ItemFlags RQVideoClipListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (index.column() < int(m_columns.size()) && m_columns[size_t(index.column())].editsName)
+        flags |= Qt::ItemIsEditable;
+    return flags;
 }
 
 QHash<int, QByteArray> RQVideoClipListModel::roleNames() const

@@ -6,12 +6,15 @@
 #include <QAbstractListModel>
 
 #include <unordered_map>
+#include <vector>
 
 // The clips of one container, one row per displayed clip, for every view that
 // shows clips: the clip matrix, the capture window's table and the contact
 // sheet. The roles carry what cells, rows and printed sheets show. Rows follow
 // the clips' change notices (a changed clip repaints its row); a change of the
-// container's clip list comes in by reload(). Main thread only.
+// container's clip list comes in by reload(). A table sets its columns: each
+// shows one role as its text, and an editable column edits the clip's name
+// through its undoable setter. Main thread only.
 class RQVideoClipListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -26,6 +29,12 @@ public:
         DescriptionRole, // the description with line breaks removed
         ClipTypeRole,    // the stored clip type code
         ThumbnailRole,   // QImage, read on first use
+    };
+
+    struct Column {
+        int role;      // what the column shows (Qt::DisplayRole: the name)
+        QString title; // the header, localized
+        bool editsName = false;
     };
 
     explicit RQVideoClipListModel(QObject* parent = nullptr);
@@ -43,10 +52,15 @@ public:
     RQVideoClipPtr clipAt(int row) const;
     int rowOf(const RQVideoClipPtr& clip) const; // -1 when not shown
     static RQVideoClipPtr clipOf(const QModelIndex& index);
+    // The table's columns; none (the default): one column, the name.
+    void setColumns(std::vector<Column> columns);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
@@ -57,6 +71,9 @@ private:
     void load(const RQVideoClipList& clips);
     void clipDidChange(const platform::Notification& notice);
 
+    QVariant roleData(const RQVideoClipPtr& clip, int role) const;
+
+    std::vector<Column> m_columns;
     RQVideoClipContainerPtr m_container;
     RQVideoClipList m_clips;
     std::unordered_map<const void*, int> m_rows;

@@ -17,6 +17,7 @@
 #include "catalog/support/RQLogger.h"
 #include "panels/RQClipArchiveController.h"
 #include "panels/RQDateChangeController.h"
+#include "panels/capture/CaptureController.h"
 #include "panels/inspector/RQInspectorController.h"
 #include "platform/Localization.h"
 #include "widgets/RQAlertService.h"
@@ -66,6 +67,8 @@ RQCommandRules::Selection MainWindowController::commandSelection() const
         s.canRedo = m_undoManager->canRedo();
     }
     s.clipAreaCanSplitAtFront = clipAreaCanSplitAtFront();
+    if (const CaptureController* capture = CaptureController::existingSharedCaptureController())
+        s.captureWindowVisible = capture->isWindowVisible();
     return s;
 }
 

@@ -376,6 +376,8 @@ private:
     void connectCatalogCommands();
     // --- Window and clip-area commands
     void registerContextMenus();
+    // Follows the capture window's showing and hiding with the commands' enabling.
+    void watchCaptureWindow();
     int keywordPaneIndex() const;
 
     // Notice reactions.

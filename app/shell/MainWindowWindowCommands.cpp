@@ -21,10 +21,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
@@ -89,6 +91,27 @@ RQAlert lockedTapeAlert()
                    RQAlert::Style::Informational};
 }
 
+// Runs `changed` when the watched window shows or hides.
+class VisibilityWatcher : public QObject {
+public:
+    VisibilityWatcher(QWidget* watched, std::function<void()> changed)
+        : QObject(watched), m_changed(std::move(changed))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            m_changed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
 } // namespace
 
 void MainWindowController::captureVideo()
@@ -108,6 +131,26 @@ void MainWindowController::captureVideo()
     // The capture window's entry makes the tape's capture folder, or shows
     // the sheet that says why it cannot.
     CaptureController::captureVideo(tape, mainWindow());
+    watchCaptureWindow();
+}
+
+void MainWindowController::watchCaptureWindow()
+{
+    // Capture is disabled while the capture window shows.
+    CaptureController* capture = CaptureController::existingSharedCaptureController();
+    if (!capture || !capture->isWindowLoaded())
+        return;
+    QWidget* window = capture->window();
+    const QString watcherName = QStringLiteral("mainWindowCommandsWatcher");
+    if (!window->findChild<QObject*>(watcherName, Qt::FindDirectChildrenOnly)) {
+        const QPointer<MainWindowController> self(this);
+        auto* watcher = new VisibilityWatcher(window, [self] {
+            if (self)
+                self->validateCommands();
+        });
+        watcher->setObjectName(watcherName);
+    }
+    validateCommands();
 }
 
 void MainWindowController::exportSelection()
@@ -242,6 +285,9 @@ bool MainWindowController::performCommand(const QString& action)
          &MainWindowController::revealCompressedClipInFinder},
         {QStringLiteral("splitAtFront:"), &MainWindowController::splitAtFront},
         {QStringLiteral("_debugDumpSelectedClipInfo:"), &MainWindowController::debugDumpSelectedClipInfo},
+        // The clip menu's catalog commands.
+        {QStringLiteral("deleteCompressedClips:"), &MainWindowController::deleteCompressedClips},
+        {QStringLiteral("deleteDVClips:"), &MainWindowController::deleteDVClips},
     };
     const auto command = commands.constFind(action);
     if (command != commands.constEnd()) {

@@ -8,11 +8,11 @@
 #include "catalog/support/RQLogger.h"
 #include "panels/capture/CaptureHelper.h"
 #include "panels/capture/KQGrabberView.h"
-#include "panels/capture/RQCapturedClipsModel.h"
 #include "panels/capture/RQCapturedClipsTableView.h"
 #include "panels/inspector/RQInspectorController.h"
 #include "platform/Localization.h"
 #include "widgets/RQAlertService.h"
+#include "widgets/RQVideoClipListModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -135,7 +135,14 @@ void CaptureController::init()
 void CaptureController::windowDidLoad()
 {
     AbstractCaptureController::windowDidLoad();
-    m_model = new RQCapturedClipsModel(_capturedClips, this);
+    // The waiting clips in the order they were finished; the name is edited in place.
+    m_model = new RQVideoClipListModel(this);
+    m_model->setColumns({{Qt::DisplayRole, platform::tr("Name"), true},
+                         {RQVideoClipListModel::TimecodeInRole, platform::tr("Timecode In")},
+                         {RQVideoClipListModel::TimecodeOutRole, platform::tr("Timecode Out")},
+                         {RQVideoClipListModel::DurationRole, platform::tr("Duration")},
+                         {RQVideoClipListModel::RecordingDateRole, platform::tr("Date Recorded")}});
+    m_model->setClips(_capturedClips);
     RQCapturedClipsTableView* table = m_clipOutlets.capturedClipsTV;
     table->setModel(m_model);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -280,6 +287,7 @@ void CaptureController::_saveCapturedClipsToTape()
 {
     if (!_capturingVideoTape) {
         _capturedClips.clear();
+        _reloadClipsRetainSelection();
         return;
     }
     if (m_savingSuspended)
@@ -305,7 +313,7 @@ void CaptureController::_reloadClipsRetainSelection()
     QList<int> rows;
     for (const QModelIndex& index : table->selectionModel()->selectedRows())
         rows << index.row();
-    m_model->reload();
+    m_model->setClips(_capturedClips);
     for (const int row : rows)
         if (row < m_model->rowCount())
             table->selectionModel()->select(m_model->index(row, 0),

@@ -11,7 +11,7 @@
 
 class MainWindowController;
 class QLabel;
-class RQCapturedClipsModel;
+class RQVideoClipListModel;
 class RQCapturedClipsTableView;
 class RQVideoClip;
 class RQVideoTape;
@@ -98,7 +98,7 @@ private:
     void updateTexts();
 
     ClipOutlets m_clipOutlets;
-    RQCapturedClipsModel* m_model = nullptr;
+    RQVideoClipListModel* m_model = nullptr;
     std::shared_ptr<RQVideoTape> _capturingVideoTape;
     std::vector<std::shared_ptr<RQVideoClip>> _capturedClips;
     QStringList _captureClipPaths;

@@ -145,4 +145,24 @@ TEST_F(CaptureCommandTest, PlayingTheCameraPlaysItsSoundUntilTheMuteSwitchIsOn)
     capture->outlets().stopButton->click();
 }
 
+TEST_F(CaptureCommandTest, CaptureIsDisabledWhileTheCaptureWindowShows)
+{
+    auto tape = RQVideoTape::create();
+    catalog()->setupNewVideoSource(tape, QStringLiteral("Holiday"));
+    catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
+    endPass();
+    window->selectItemInOutline(tape);
+    endPass();
+    ASSERT_TRUE(captureCommand()->isEnabled());
+    captureCommand()->trigger();
+    endPass();
+    CaptureController* capture = CaptureController::existingSharedCaptureController();
+    ASSERT_TRUE(capture && capture->isWindowVisible());
+    EXPECT_FALSE(captureCommand()->isEnabled());
+
+    capture->window()->hide();
+    endPass();
+    EXPECT_TRUE(captureCommand()->isEnabled());
+}
+
 } // namespace

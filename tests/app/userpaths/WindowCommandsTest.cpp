@@ -4,9 +4,11 @@
 // clip area's context menu and the movie viewer.
 #include "app/cliparea/MultiVideoClipViewController.h"
 #include "app/cliparea/RQClipAreaServices.h"
+#include "app/cliparea/RQContainerTableClipViewController.h"
 #include "app/cliparea/RQMovieViewerClipViewController.h"
 #include "app/cliparea/RQVideoClipMatrix.h"
 #include "app/cliparea/SingleContainerVideoClipViewController.h"
+#include "app/outline/RQOutline.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "platform/FileCreationDate.h"
@@ -170,6 +172,17 @@ TEST_F(WindowCommandsTest, TheClipAreasContextMenuActsOnTheClipUnderThePointer)
     EXPECT_EQ(window->selectedVideoClips(), RQVideoClipList{tape->displayClips()[1]});
 }
 
+TEST_F(WindowCommandsTest, TheClipMenusDeleteCommandsReachTheCatalogCommandsAndAskFirst)
+{
+    selectClip(0);
+    EXPECT_TRUE(window->performCommand(QStringLiteral("deleteDVClips:")));
+    EXPECT_TRUE(window->performCommand(QStringLiteral("deleteCompressedClips:")));
+    ASSERT_EQ(alerts->alerts().size(), 2u) << "each asks before deleting";
+    EXPECT_EQ(alerts->alerts()[1].title,
+              QStringLiteral("Are you sure you want to delete the compressed clips?"));
+    EXPECT_TRUE(QFileInfo::exists(tape->displayClips()[0]->pathToOriginalClip())) << "nothing confirmed";
+}
+
 TEST_F(WindowCommandsTest, AContextMenuCommandThatMayNotRunDoesNothing)
 {
     std::vector<RQVideoClipPtr> revealed;
@@ -246,6 +259,23 @@ TEST_F(WindowCommandsTest, ClipCommandsAreDisabledWithoutClipsAndTheDebugDumpLis
     window->debugDumpSelectedClipInfo();
     EXPECT_EQ(log->linesContaining(QStringLiteral("name: Clip 0")).size(), 1);
     EXPECT_EQ(log->linesContaining(QStringLiteral("original path: ")).size(), 1);
+}
+
+TEST_F(WindowCommandsTest, SelectAllWithTheTapeTableShownSelectsEveryTape)
+{
+    auto second = RQVideoTape::create();
+    catalog()->setupNewVideoSource(second, QStringLiteral("Winter"));
+    catalog()->ungroupedVideoSourceGroup()->addToVideoSources(second);
+    endPass();
+    window->selectItemInOutline(RQOutlineTopLevelItem::tapes());
+    endPass();
+    auto* tapes = dynamic_cast<RQContainerTableClipViewController*>(window->currentClipViewController());
+    ASSERT_NE(tapes, nullptr);
+    ASSERT_EQ(tapes->tableView()->model()->rowCount(), 2);
+
+    menuItem("selectAllMenuItem")->trigger();
+    endPass();
+    EXPECT_EQ(tapes->tableView()->selectionModel()->selectedRows().size(), 2);
 }
 
 // A launch with the details mode stored: the marks are right before the

@@ -241,6 +241,8 @@ int MainWindowController::findRowForOutlineItem(const ObjectPtr& item)
         RQ_ASSERT(group, "The video source needs to be in some kind of group.");
         expandIfClosed(RQOutlineTopLevelItem::tapes());
         expandIfClosed(group);
+    } else if (as<RQVideoSourceGroup>(item)) {
+        expandIfClosed(RQOutlineTopLevelItem::tapes());
     } else if (container) {
         expandIfClosed(container->isNonTapeGroup() ? ObjectPtr(RQOutlineTopLevelItem::groups())
                                                    : ObjectPtr(RQOutlineTopLevelItem::tapes()));

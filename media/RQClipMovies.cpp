@@ -3,6 +3,7 @@
 #include "catalog/files/RQClipFileNames.h"
 #include "catalog/files/RQClipFiles.h"
 #include "catalog/files/RQClipImageFiles.h"
+#include "catalog/files/RQOwnedFolders.h"
 #include "catalog/model/RQMovieDurationReader.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoClipServices.h"
@@ -132,6 +133,7 @@ QString RQClipMovies::temporaryOriginalDVPath(const RQVideoClip& clip)
         RQClipFiles::console(QStringLiteral("Could not make temporary path %1").arg(folder));
         return {};
     }
+    RQOwnedFolders::addFolder(folder);
     const QString path = QDir(folder).filePath(RQClipFileNames::referenceMovieName(clip.name()));
     const QFileInfo info(path);
     // Only a file (or a link) is ever removed; a folder of that name stays.
@@ -139,7 +141,8 @@ QString RQClipMovies::temporaryOriginalDVPath(const RQVideoClip& clip)
         RQClipFiles::console(QStringLiteral("unable to delete temporary ref move file %1").arg(path));
         return {};
     }
-    if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
+    if ((info.exists() || info.isSymLink()) && RQOwnedFolders::allows(QStringLiteral("delete"), path) &&
+        !QFile::remove(path))
         RQClipFiles::console(QStringLiteral("unable to delete temporary ref move file %1").arg(path));
     // An empty file holds the name until the movie is written over it.
     if (!QFileInfo::exists(path)) {

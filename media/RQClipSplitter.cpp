@@ -5,6 +5,7 @@
 #include "catalog/model/RQClipType.h"
 
 #include "catalog/files/RQClipFiles.h"
+#include "catalog/files/RQOwnedFolders.h"
 #include "catalog/model/RQTapeCatalog.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
@@ -70,7 +71,9 @@ void setPreviewAside(const std::shared_ptr<RQTapeCatalog>& catalog, const QStrin
 {
     const QString from = setAside ? preview : aside;
     const QString to = setAside ? aside : preview;
-    if (!QFileInfo::exists(to) && QFile::rename(from, to)) {
+    const QStringList tape{RQClipFiles::tapeFolder(*clip)};
+    if (!QFileInfo::exists(to) && RQOwnedFolders::allows(QStringLiteral("move"), from, tape) &&
+        RQOwnedFolders::allows(QStringLiteral("move a file to"), to, tape) && QFile::rename(from, to)) {
         if (setAside)
             catalog->addToFilesToRemoveWhenQuitting(aside);
         else

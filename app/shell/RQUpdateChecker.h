@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/shell/RQVersionsFile.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
-
-#include <optional>
 
 // The update check: fetches the versions file "CurrentVersions.xml" from the
 // product's web site on a worker thread of its own, compares the newest
@@ -14,17 +14,15 @@
 // version exists; a check by hand also reports that there is none, or that
 // the site cannot be reached (also when the download failed).
 //
-// The versions file: a dictionary with "Production" and "Beta", each a
-// dictionary whose "LatestVersion" is a version text ("2.3", a beta "2.3b4").
-// Values of the wrong type count as absent; an absent version means no update.
+// The versions file is read and compared by RQVersionsFile.
 class RQUpdateChecker : public QObject {
     Q_OBJECT
 
 public:
     // Keys of the result of a check that found a newer version.
-    static constexpr const char* NewVersionNumberKey = "NewVersionNumber";
-    static constexpr const char* NewVersionTypeKey = "NewVersionType";
-    static constexpr const char* DownloadURLKey = "DownloadURL";
+    static constexpr const char* NewVersionNumberKey = RQVersionsFile::NewVersionNumberKey;
+    static constexpr const char* NewVersionTypeKey = RQVersionsFile::NewVersionTypeKey;
+    static constexpr const char* DownloadURLKey = RQVersionsFile::DownloadURLKey;
 
     explicit RQUpdateChecker(QObject* parent = nullptr);
     ~RQUpdateChecker() override;
@@ -44,16 +42,6 @@ public:
     void setVersionsFileURL(const QUrl& url) { m_versionsURL = url; }
     // Time allowed to resolve the host and connect, and for the whole download.
     void setTimeouts(int connectMsecs, int totalMsecs);
-
-    // The result dictionary when the versions file offers a newer version than
-    // the current one for this build type; nothing otherwise.
-    static std::optional<QVariantMap> newerVersion(const QVariant& versionsFile,
-                                                   const QString& currentVersion, const QString& buildType);
-    // Orders version texts: the part before the last "b" compares component by
-    // component (split at "."), numbers as numbers, a missing component as 0;
-    // then the beta part, where no beta part orders first and beta numbers
-    // compare as numbers. Negative, zero or positive.
-    static int compareVersions(const QString& a, const QString& b);
 
     void tellUserNewVersionAvailable(const QVariantMap& result);
     void tellUserNoNewVersionAvailable();

@@ -1,6 +1,7 @@
 #include "catalog/files/RQClipFiles.h"
 
 #include "catalog/files/RQClipFileNames.h"
+#include "catalog/files/RQOwnedFolders.h"
 #include "catalog/files/ZRFileUtilities.h"
 #include "catalog/model/RQChangeTypes.h"
 #include "catalog/model/RQVideoClip.h"
@@ -67,10 +68,18 @@ QString withOlderFallback(const RQVideoClip& clip, const QString& newName, const
     return path;
 }
 
-// Moves a file, leaving an existing target alone (QFile::rename never replaces).
-bool moveFile(const QString& from, const QString& to)
+// Moves a file of the clip's tape folder, leaving an existing target alone
+// (QFile::rename never replaces); both ends must lie in the folders the
+// application owns.
+bool moveFile(const RQVideoClip& clip, const QString& from, const QString& to)
 {
-    return !from.isEmpty() && !to.isEmpty() && QFile::rename(from, to);
+    if (from.isEmpty() || to.isEmpty())
+        return false;
+    const QStringList tape{RQClipFiles::tapeFolder(clip)};
+    if (!RQOwnedFolders::allows(QStringLiteral("move"), from, tape) ||
+        !RQOwnedFolders::allows(QStringLiteral("move a file to"), to, tape))
+        return false;
+    return QFile::rename(from, to);
 }
 
 QStringList filesystemNamesOfOtherClips(const RQVideoClip& clip)
@@ -150,16 +159,16 @@ void RQClipFiles::videoSourcePathWasSet(const std::shared_ptr<RQVideoClip>& clip
     const QString oldTIFF = dir.filePath(RQClipFileNames::preV22ClipImageTIFFName(number));
     const QString oldMovie = dir.filePath(RQClipFileNames::preV22CompressedMovieName(number));
     if (!number.isEmpty() && exists(oldJPG)) {
-        if (!moveFile(oldJPG, clipImageJPGPath(*clip)))
+        if (!moveFile(*clip, oldJPG, clipImageJPGPath(*clip)))
             console(QStringLiteral("Could not move clip image from '%1' to '%2'.")
                         .arg(oldJPG, clipImageJPGPath(*clip)));
     } else if (!number.isEmpty() && exists(oldTIFF)) {
-        if (!moveFile(oldTIFF, clipImageTIFFPath(*clip)))
+        if (!moveFile(*clip, oldTIFF, clipImageTIFFPath(*clip)))
             console(QStringLiteral("Could not move TIFF clip image from '%1' to '%2'.")
                         .arg(oldTIFF, clipImageTIFFPath(*clip)));
     }
     if (!number.isEmpty() && exists(oldMovie)) {
-        if (!moveFile(oldMovie, compressedMoviePath(*clip)))
+        if (!moveFile(*clip, oldMovie, compressedMoviePath(*clip)))
             console(QStringLiteral("Could not move clip movie from '%1' to '%2'.")
                         .arg(oldMovie, compressedMoviePath(*clip)));
         clip->noteCompressedMovieFileChanged();
@@ -182,13 +191,13 @@ void RQClipFiles::setClipImageAndCompressedPathsBecauseOfRename(const std::share
 
     const QString newImage = wasJPG ? clipImageJPGPath(*clip) : clipImageTIFFPath(*clip);
     if (exists(oldImage)) {
-        if (!moveFile(oldImage, newImage))
+        if (!moveFile(*clip, oldImage, newImage))
             console(QStringLiteral("could not move clip image from '%1' to '%2'.").arg(oldImage, newImage));
     } else {
         console(QStringLiteral("The old clip path did not exist? %1").arg(oldImage));
     }
     const QString newMovie = compressedMoviePath(*clip);
-    if (exists(oldMovie) && !moveFile(oldMovie, newMovie))
+    if (exists(oldMovie) && !moveFile(*clip, oldMovie, newMovie))
         console(QStringLiteral("could not move clip movie from '%1' to '%2'.").arg(oldMovie, newMovie));
 }
 
@@ -297,6 +306,9 @@ void RQClipFiles::deleteOriginalDVClip(const std::shared_ptr<RQVideoClip>& clip)
     const QString path = pathToOriginalClip(*clip);
     if (QFileInfo(path).suffix() != QLatin1String("dv") || !QFileInfo(path).isFile())
         return;
+    // Only movies the application captured (or copied with a tape folder).
+    if (!RQOwnedFolders::allows(QStringLiteral("move to the trash"), path, {tapeFolder(*clip)}))
+        return;
     if (!QFile::moveToTrash(path)) {
         console(QStringLiteral("Failed to recycle original DV clip at %1").arg(path));
         return;
@@ -338,6 +350,8 @@ void RQClipFiles::deleteCompressedMovieImmediately(const std::shared_ptr<RQVideo
 {
     const QString path = compressedMoviePath(*clip);
     if (!QFileInfo(path).isFile())
+        return;
+    if (!RQOwnedFolders::allows(QStringLiteral("delete"), path, {tapeFolder(*clip)}))
         return;
     if (!QFile::remove(path))
         console(QStringLiteral("Could not delete the compressed movie at %1").arg(path));

@@ -1,6 +1,7 @@
 #include "catalog/files/RQClipImageFiles.h"
 
 #include "catalog/files/RQClipFiles.h"
+#include "catalog/files/RQOwnedFolders.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
 #include "catalog/support/Prefs.h"
@@ -87,7 +88,9 @@ QImage RQClipImageFiles::readImageFromFilesystem(const RQVideoClip& clip)
         return image;
     if (!image.isNull())
         writeImageToFilesystem(clip, image);
-    if (isReadableFile(RQClipFiles::clipImageJPGPath(clip)) && !QFile::remove(tiff))
+    if (isReadableFile(RQClipFiles::clipImageJPGPath(clip)) &&
+        RQOwnedFolders::allows(QStringLiteral("delete"), tiff, {RQClipFiles::tapeFolder(clip)}) &&
+        !QFile::remove(tiff))
         RQClipFiles::console(QStringLiteral("Could not delete the converted TIFF clip image %1").arg(tiff));
     return image;
 }

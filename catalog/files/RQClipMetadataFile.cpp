@@ -1,10 +1,13 @@
 #include "catalog/files/RQClipMetadataFile.h"
+
 #include "catalog/support/RQStorageProblem.h"
 
 #include "catalog/files/RQClipFileNames.h"
 #include "catalog/files/RQClipFiles.h"
+#include "catalog/files/RQOwnedFolders.h"
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSource.h"
+#include "catalog/support/RQLogger.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -122,6 +125,8 @@ void RQClipMetadataFile::removeMetadataFile(const std::shared_ptr<RQVideoClip>& 
         return;
     QMutexLocker lock(&lockFor(*clip));
     const QString path = metadataStoragePath(*clip);
-    if (QFileInfo(path).isFile())
-        QFile::remove(path);
+    if (QFileInfo(path).isFile() &&
+        RQOwnedFolders::allows(QStringLiteral("delete"), path, {RQClipFiles::tapeFolder(*clip)}) &&
+        !QFile::remove(path))
+        RQLogger::appendln(QStringLiteral("Could not delete the clip metadata file %1").arg(path));
 }

@@ -4,6 +4,7 @@
 // removable volumes in RQMasterCatalogVolumes.cpp.
 #include "catalog/storage/RQMasterCatalog.h"
 
+#include "catalog/files/RQOwnedFolders.h"
 #include "catalog/files/RQTapeClipFiles.h"
 #include "catalog/files/ZRFileUtilities.h"
 #include "catalog/model/RQChangeTypes.h"
@@ -435,11 +436,18 @@ void RQMasterCatalog::removeFlaggedFiles()
             }
         }
     }
+    // Only files inside the catalog's own folders: a path in the list may
+    // have come from a tape archive.
+    QStringList folders{catalogLocation()};
+    for (const auto& tape : videoSources())
+        folders.append(tape->videoSourcePath());
     for (const QString& path : m_filesToRemoveWhenQuitting) {
         if (used.contains(QDir::cleanPath(path))) {
             qWarning().noquote() << QStringLiteral("Not deleting file still in use: %1").arg(path);
             continue;
         }
+        if (!RQOwnedFolders::allows(QStringLiteral("delete"), path, folders))
+            continue;
         if (!QFile::remove(path))
             RQLogger::appendln(QStringLiteral("Error while deleting file: %1").arg(path));
     }

@@ -179,6 +179,19 @@ QString Prefs::captureFolderPath() const
     return absoluteFolder(PrefsKey::CaptureFolderPath);
 }
 
+QStringList Prefs::captureFolderPaths() const
+{
+    QStringList folders;
+    if (const QString current = captureFolderPath(); !current.isEmpty())
+        folders.append(current);
+    for (const QString& previous : m_defaults.stringArrayForKey(PrefsKey::PreviousCaptureFolderPaths)) {
+        const QString folder = standardizedPath(previous);
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
 QString Prefs::userDisplayableCaptureFolderPath() const
 {
     return ZRFileUtilities::userDisplayablePath(captureFolderPath());
@@ -188,6 +201,11 @@ void Prefs::setCaptureFolderPath(const QString& path)
 {
     if (path.isEmpty())
         return;
+    // The clips captured so far stay where they are: the folder is
+    // remembered, so that deleting them later is still allowed.
+    const QStringList folders = captureFolderPaths();
+    if (!folders.isEmpty() && folders.first() != standardizedPath(path))
+        m_defaults.setObject(folders.mid(0, 20), PrefsKey::PreviousCaptureFolderPaths);
     m_defaults.setString(path, PrefsKey::CaptureFolderPath);
     postDidChange(PrefsKey::CaptureFolderPath);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace platform {
@@ -50,6 +51,7 @@ inline const QString HasDisplayedInitialSetupWindow = QStringLiteral("HasDisplay
 inline const QString ClipDisplayMode = QStringLiteral("ClipDisplayMode");
 inline const QString MovieViewingWidth = QStringLiteral("MovieViewingWidth");
 inline const QString ContactSheetClipImageSize = QStringLiteral("ContactSheetClipImageSize");
+inline const QString PreviousCaptureFolderPaths = QStringLiteral("PreviousCaptureFolderPaths");
 inline const QString InspectorWindowVisible = QStringLiteral("InspectorWindowVisible");
 inline const QString ClipOverlayMask = QStringLiteral("ClipOverlayMask");
 } // namespace PrefsKey
@@ -102,6 +104,9 @@ public:
     QString captureFolderPath() const;
     QString userDisplayableCaptureFolderPath() const;
     void setCaptureFolderPath(const QString& path); // empty ignored; notice, no flush
+    // The capture folder and those it was before, where earlier captures
+    // still lie (the last 20), newest first.
+    QStringList captureFolderPaths() const;
 
     bool onlyImportsFilenamesThatStartWithClip() const;
     void setOnlyImportsFilenamesThatStartWithClip(bool value);

@@ -1,11 +1,16 @@
 #pragma once
 
-// What every fuzz target shares: a Qt core application, quiet logging, and a
-// scratch file for readers that take a path.
+// What every fuzz target shares: a Qt core application with a home, settings
+// and data folders of its own (as the tests have), quiet logging, and scratch
+// files for readers that take a path.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +23,12 @@ inline void setUp()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = [] {
+        static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/reelquill-fuzz-XXXXXX"));
+        const QByteArray root = home.path().toLocal8Bit();
+        setenv("HOME", root.constData(), 1);
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            setenv(variable, root.constData(), 1);
+        QStandardPaths::setTestModeEnabled(true);
         qputenv("QT_LOGGING_RULES", "*=false");
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         return new QCoreApplication(argc, argv);
@@ -39,6 +50,16 @@ inline QString asFile(const std::uint8_t* data, std::size_t size, const QString&
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     return path;
+}
+
+// A folder of the process's own, for readers of whole folders: in memory
+// where the machine offers it, since every input writes a folder of files.
+inline QString scratchFolder()
+{
+    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm/reelquill-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/reelquill-fuzz-XXXXXX"));
+    return folder.path();
 }
 
 } // namespace rqfuzz

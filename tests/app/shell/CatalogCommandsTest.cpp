@@ -12,6 +12,7 @@
 #include "catalog/model/RQVideoClip.h"
 #include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/search/RQSmartClipGroup.h"
+#include "catalog/support/Prefs.h"
 #include "panels/RQNewGroupController.h"
 #include "platform/UndoManager.h"
 #include "tests/app/AssembledApplication.h"
@@ -290,6 +291,9 @@ protected:
         CatalogCommands::SetUp();
         if (HasFatalFailure())
             return;
+        // The footage lies where the camera's clips are captured: only such
+        // DV files may be deleted by the application.
+        Prefs::sharedPrefs().setCaptureFolderPath(footage.path());
         trip = addTape(QStringLiteral("Trip"));
         locked = addTape(QStringLiteral("Locked"));
         importInto(trip, {writeDV(footage.path(), 1), writeDV(footage.path(), 2)});

@@ -336,8 +336,7 @@ TEST_F(MainWindowControllerTest, UndoKeepsTenLevelsAndQuitDeletesFlaggedFiles)
         undo->undo();
     EXPECT_EQ(undone, 10);
 
-    QTemporaryDir folder;
-    const QString flagged = folder.filePath(QStringLiteral("thumbnail.jpg"));
+    const QString flagged = tapeA->videoSourcePath() + QStringLiteral("/thumbnail.jpg");
     QFile file(flagged);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();

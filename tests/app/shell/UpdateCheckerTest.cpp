@@ -45,9 +45,9 @@ TEST(UpdateCheckerTest, VersionsCompareComponentByComponent)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-        EXPECT_EQ(RQUpdateChecker::compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)),
+        EXPECT_EQ(RQVersionsFile::compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)),
                   c.order);
-        EXPECT_EQ(RQUpdateChecker::compareVersions(QString::fromLatin1(c.b), QString::fromLatin1(c.a)),
+        EXPECT_EQ(RQVersionsFile::compareVersions(QString::fromLatin1(c.b), QString::fromLatin1(c.a)),
                   -c.order);
     }
 }
@@ -80,7 +80,7 @@ TEST(UpdateCheckerTest, NewerVersionByBuildType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = RQUpdateChecker::newerVersion(c.file, c.current, c.buildType);
+        const auto result = RQVersionsFile::newerVersion(c.file, c.current, c.buildType);
         ASSERT_EQ(result.has_value(), !c.offered.isEmpty());
         if (!result)
             continue;

@@ -167,6 +167,7 @@ TEST_F(ClipFilesTest, TheOriginalCountsOnlyWithItsRecordedCreationDate)
 TEST_F(ClipFilesTest, OnlyDVOriginalsGoToTheTrash)
 {
     QTemporaryDir elsewhere;
+    Prefs::sharedPrefs().setCaptureFolderPath(elsewhere.path()); // where the camera's clips went
     const auto clip = addClip("Beach");
     clip->setPathToOriginalClip(elsewhere.filePath("clip.mov"));
     writeFile(clip->pathToOriginalClip());
@@ -185,8 +186,10 @@ TEST_F(ClipFilesTest, DVOriginalOnAnotherVolumeGoesToThatVolumesTrash)
     SmallVolume volume(1 << 20);
     if (!volume.isMounted())
         GTEST_SKIP() << "no right to mount a small volume";
+    QDir().mkpath(volume.filePath("Captured"));
+    Prefs::sharedPrefs().setCaptureFolderPath(volume.filePath("Captured"));
     const auto clip = addClip("Beach");
-    clip->setPathToOriginalClip(volume.filePath("clip.dv"));
+    clip->setPathToOriginalClip(volume.filePath("Captured/clip.dv"));
     writeFile(clip->pathToOriginalClip());
     RQClipFiles::deleteOriginalDVClip(clip);
     EXPECT_FALSE(QFileInfo::exists(clip->pathToOriginalClip()));

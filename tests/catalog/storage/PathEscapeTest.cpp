@@ -2,8 +2,10 @@
 // tape folder.
 #include "catalog/files/RQClipFileService.h"
 #include "catalog/files/RQClipFiles.h"
+#include "catalog/model/RQNonTapeClipGroup.h"
 #include "platform/PropertyList.h"
 #include "tests/catalog/CatalogFixture.h"
+#include "tests/catalog/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +84,145 @@ TEST(PathEscape, HostileNamesInATapeArchiveStayInsideTheTapeFolder)
         EXPECT_EQ(fileBytes(outside + "/victim_Image.jpg"), "keep");
         QDir(outside).removeRecursively();
     }
+}
+
+namespace {
+
+// A tape whose clip was captured from `original`, saved and read back, as an
+// archive naming that path would be. Its folder holds a link "escape" to
+// `outside`.
+std::shared_ptr<RQVideoSource> tapeWithCapturedClip(CatalogFixture& f, const QString& original,
+                                                    const QString& outside)
+{
+    const auto tape = f.addTape("Tape", 0);
+    QFile::link(outside, tape->videoSourcePath() + "/escape");
+    auto clip = makeClip("captured", clipDate(9));
+    clip->setWasCaptured(true);
+    clip->setPathToOriginalClip(
+        original.contains("TAPE") ? QString(original).replace("TAPE", tape->videoSourcePath()) : original);
+    tape->addToClips(clip);
+    f.finishPass();
+    f.open();
+    return f.tapeNamed("Tape");
+}
+
+} // namespace
+
+TEST(PathEscape, OriginalMoviesAreDeletedOnlyInsideTheApplicationsFolders)
+{
+    RQClipFileService::install();
+    Prefs::sharedPrefs().setDeleteCapturedDVClipsWhenClipDeleted(true);
+    const QString outside = QDir::home().filePath("outside");
+    const QString capture = QDir::home().filePath("Capture");
+    const QString earlier = QDir::home().filePath("Earlier");
+    struct Case {
+        const char* what;
+        QString original; // TAPE stands for the tape folder
+        bool deleted;
+    };
+    const std::vector<Case> cases = {
+        {"outside every folder", outside + "/victim.dv", false},
+        {"through a link in the capture folder", capture + "/escape/victim.dv", false},
+        {"through a link in the tape folder", "TAPE/escape/victim.dv", false},
+        {"captured into the capture folder", capture + "/Tape/Clip 01.dv", true},
+        {"captured into an earlier capture folder", earlier + "/Tape/Clip 01.dv", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatalogFixture f;
+        Prefs::sharedPrefs().setCaptureFolderPath(earlier);
+        Prefs::sharedPrefs().setCaptureFolderPath(capture);
+        f.open();
+        QDir().mkpath(capture);
+        QFile::link(outside, capture + "/escape");
+        for (int step = 0; step < 2; ++step) {
+            writeBytes(outside + "/victim.dv", "keep");
+            if (c.deleted)
+                writeBytes(c.original, "captured");
+            const auto tape = tapeWithCapturedClip(f, c.original, outside);
+            ASSERT_TRUE(tape);
+            LogCapture log;
+            if (step == 0) {
+                tape->deleteOriginalCapturedClips();
+            } else {
+                tape->removeFromClips(tape->allClips().front());
+                f.finishPass();
+                f.catalog->removeFlaggedFiles();
+            }
+            f.finishPass(); // the log delivers once the pass ends
+            EXPECT_EQ(fileBytes(outside + "/victim.dv"), "keep") << "step " << step;
+            if (c.deleted)
+                EXPECT_FALSE(QFileInfo::exists(c.original)) << "step " << step;
+            else
+                EXPECT_TRUE(log.all().contains("outside the catalog")) << log.all().toStdString();
+            f.catalog->removeVideoSource(tape);
+            f.finishPass();
+        }
+        for (const QString& folder : {outside, capture, earlier})
+            QDir(folder).removeRecursively();
+    }
+}
+
+namespace {
+
+// Replaces every text of the archive that equals a key of `texts`.
+void replaceTexts(const QString& archive, const QMap<QString, QString>& texts)
+{
+    QVariantMap plist = platform::PropertyList::readFile(archive).toMap();
+    QVariantList objects = plist.value("$objects").toList();
+    for (QVariant& object : objects) {
+        if (object.typeId() == QMetaType::QString && texts.contains(object.toString()))
+            object = texts.value(object.toString());
+    }
+    plist.insert("$objects", objects);
+    ASSERT_TRUE(platform::PropertyList::writeFile(plist, archive, platform::PropertyList::Format::Binary));
+}
+
+} // namespace
+
+TEST(PathEscape, HostileNamesInGroupFilesReachNoFile)
+{
+    RQClipFileService::install();
+    CatalogFixture f;
+    f.open();
+    const QString outside = QDir::home().filePath("outside");
+    const auto tape = f.addTape("Tape", 2);
+    // A tape folder outside the catalog that a group file might try to name.
+    writeBytes(outside + "/Tape/cataloged_tape.data",
+               fileBytes(tape->videoSourcePath() + "/cataloged_tape.data"));
+    writeBytes(outside + "/victim", "keep");
+    auto group = f.catalog->createNewNonTapeClipGroup();
+    group->setName("GROUP");
+    group->addToClips(tape->allClips()[0]);
+    auto tapes = f.catalog->createNewVideoSourceGroup();
+    tapes->setName("TAPES");
+    tapes->addToVideoSources(tape);
+    f.catalog->noteNonTapeGroupsChanged();
+    f.catalog->noteVideoSourceGroupsChanged();
+    f.finishPass();
+
+    const QString hostile = "../../outside/Tape";
+    const QMap<QString, QString> texts = {
+        {"GROUP", "../../outside/victim"},
+        {"TAPES", "/"},
+        {tape->globallyUniqueId(), hostile},
+        {tape->allClips()[0]->globallyUniqueId(), QString("..") + QChar(0)}};
+    replaceTexts(f.folder + "/NonTapeGroups", texts);
+    replaceTexts(f.folder + "/VideoTapeGroups", texts);
+
+    f.open();
+    EXPECT_EQ(CatalogFixture::namesOf(f.catalog->videoSources()), QStringList({"Tape"}));
+    const RQVideoClipContainerList groups = f.catalog->nonTapeClipGroups();
+    for (const auto& read : groups) {
+        EXPECT_FALSE(read->hasClips()); // the reference names no clip of the catalog
+        f.catalog->removeNonTapeClipGroup(read);
+    }
+    const auto read = f.catalog->videoSources();
+    for (const auto& each : read)
+        f.catalog->removeVideoSource(each);
+    f.finishPass();
+    f.catalog->removeFlaggedFiles();
+    EXPECT_EQ(fileBytes(outside + "/victim"), "keep");
+    EXPECT_TRUE(QFileInfo::exists(outside + "/Tape/cataloged_tape.data"));
+    QDir(outside).removeRecursively();
 }

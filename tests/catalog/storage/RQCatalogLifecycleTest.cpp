@@ -35,6 +35,7 @@ TEST(CatalogQuit, FlaggedFilesAreDeletedOnlyWhenNoClipUsesThemAnyMore)
     CatalogFixture f;
     f.open();
     Prefs::sharedPrefs().setDeleteCapturedDVClipsWhenClipDeleted(true);
+    Prefs::sharedPrefs().setCaptureFolderPath(QDir::home().filePath("Captured"));
     const auto tape = f.addTape("Tape", 0);
     const QString dv = QDir::home().filePath("Captured/Clip 01.dv");
     writeBytes(dv, "dv");
@@ -247,8 +248,8 @@ TEST(CatalogLocationChange, NewFolderIsReadAndTheOldDeletionListCarriedOut)
 {
     CatalogFixture f;
     f.open();
-    f.addTape("Old", 1);
-    const QString flagged = QDir::home().filePath("flagged.jpg");
+    const auto old = f.addTape("Old", 1);
+    const QString flagged = old->videoSourcePath() + "/flagged.jpg";
     writeBytes(flagged, "jpg");
     f.catalog->addToFilesToRemoveWhenQuitting(flagged);
     bool announced = false;

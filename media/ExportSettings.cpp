@@ -1,5 +1,6 @@
 #include "media/ExportSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,10 @@ ExportSettings ExportSettings::fromContainer(const QTAtomContainer& container)
     }
     if (auto rate = QTAtomContainer::read32(QTAtomContainer::findIn(children, kDataRate), 0))
         settings.dataRate = *rate;
+    if (const Atom* sound = container.find(kSound)) {
+        if (auto rate = QTAtomContainer::read32(QTAtomContainer::findIn(sound->children, kSoundBitRate), 0))
+            settings.soundBitRate = *rate;
+    }
     int width = 0;
     int height = 0;
     if (getExportSettingsDimensions(&container, &width, &height) == 0) {
@@ -68,7 +73,38 @@ QTAtomContainer ExportSettings::toContainer() const
     QTAtomContainer container;
     container.atoms().push_back(std::move(video));
     setExportSettingsDimensions(&container, width, height);
+    if (soundBitRate > 0) {
+        Atom sound;
+        sound.type = kSound;
+        sound.children.push_back(leaf(kSoundBitRate, QTAtomContainer::bigEndian32(quint32(soundBitRate))));
+        container.atoms().push_back(std::move(sound));
+    }
     return container;
+}
+
+void ExportSettings::storeInto(QTAtomContainer& container) const
+{
+    const QTAtomContainer edited = toContainer();
+    QTAtomContainer::findOrInsert(container.atoms(), kVideo) = *edited.find(kVideo);
+    auto& atoms = container.atoms();
+    Atom* sound = QTAtomContainer::findIn(atoms, kSound);
+    if (soundBitRate > 0) {
+        if (!sound)
+            sound = &QTAtomContainer::findOrInsert(atoms, kSound);
+        if (!sound->data.isEmpty())
+            return; // a leaf of some other writer's making: it cannot take a child
+        QTAtomContainer::findOrInsert(sound->children, kSoundBitRate).data =
+            QTAtomContainer::bigEndian32(quint32(soundBitRate));
+    } else if (sound) {
+        auto& children = sound->children;
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [](const Atom& atom) { return atom.type == kSoundBitRate; }),
+                       children.end());
+        if (children.empty() && sound->data.isEmpty())
+            atoms.erase(std::remove_if(atoms.begin(), atoms.end(),
+                                       [](const Atom& atom) { return atom.type == kSound; }),
+                        atoms.end());
+    }
 }
 
 QString ExportSettings::codecName(quint32 codecType)

@@ -14,6 +14,10 @@
 //     'drat' 16 bytes           data rate in bytes per second (32), frame duration (32),
 //                               minimum spatial quality (32), minimum temporal quality (32)
 //     'wdth', 'hegt' 4 bytes    picture width and height (16.16 fixed)
+//   'soun'                      sound settings
+//     'rqsb' 4 bytes            our own: sound bit rate in bits per second (32); readers
+//                               that do not know it skip it, and sound settings the
+//                               container held before stay beside it
 //
 // A value of 0 (or a missing atom) means "as the source has it" for the
 // frame rate and the size, and "the encoder's own choice" for the rest.
@@ -24,6 +28,8 @@ struct ExportSettings {
     static constexpr quint32 kDataRate = QTAtomContainer::fourCC("drat");
     static constexpr quint32 kWidth = QTAtomContainer::fourCC("wdth");
     static constexpr quint32 kHeight = QTAtomContainer::fourCC("hegt");
+    static constexpr quint32 kSound = QTAtomContainer::fourCC("soun");
+    static constexpr quint32 kSoundBitRate = QTAtomContainer::fourCC("rqsb");
 
     static constexpr quint32 kH264 = QTAtomContainer::fourCC("avc1");
     static constexpr quint32 kMpeg4 = QTAtomContainer::fourCC("mp4v");
@@ -39,11 +45,16 @@ struct ExportSettings {
     int keyFrameRate = 0;
     int spatialQuality = kNormalQuality;
     int temporalQuality = kNormalQuality;
-    qint64 dataRate = 0; // bytes per second
+    qint64 dataRate = 0;     // bytes per second
+    qint64 soundBitRate = 0; // bits per second; 0: the encoder's default
 
     // Whatever of the atoms above is present and readable.
     static ExportSettings fromContainer(const QTAtomContainer& container);
     QTAtomContainer toContainer() const;
+    // Writes these values into a container that may hold other atoms: the
+    // video atom is replaced, the sound bit rate set (or removed when 0)
+    // beside whatever else the sound atom holds; other atoms stay.
+    void storeInto(QTAtomContainer& container) const;
 
     // The platform's name of a codec type ("H.264"); empty when unknown.
     static QString codecName(quint32 codecType);

@@ -89,5 +89,7 @@ PreviewEncoder::Options RQMovieExporter::encodingOptions() const
     options.keyFrameInterval = settings.keyFrameRate;
     options.videoBitRate = settings.dataRate * 8;
     options.quality = settings.spatialQuality;
+    if (settings.soundBitRate > 0)
+        options.audioBitRate = settings.soundBitRate;
     return options;
 }

@@ -1,14 +1,17 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QtDebug>
+
+#include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -58,39 +61,6 @@ QVariant plistValue(const QVariant& value)
     }
 }
 
-bool readPlistSettings(QIODevice& device, QSettings::SettingsMap& map)
-{
-    const QByteArray data = device.readAll();
-    if (data.trimmed().isEmpty())
-        return true;
-    QString error;
-    const QVariant root = PropertyList::read(data, &error);
-    if (root.typeId() != QMetaType::QVariantMap) {
-        qWarning("User defaults file is not a property-list dictionary: %s", qPrintable(error));
-        return false;
-    }
-    map = root.toMap();
-    return true;
-}
-
-bool writePlistSettings(QIODevice& device, const QSettings::SettingsMap& map)
-{
-    QString error;
-    const QByteArray data = PropertyList::write(plistValue(QVariant(map)), PropertyList::Format::Xml, &error);
-    if (data.isEmpty()) {
-        qWarning("User defaults could not be written: %s", qPrintable(error));
-        return false;
-    }
-    return device.write(data) == data.size();
-}
-
-QSettings::Format plistFormat()
-{
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("plist"), readPlistSettings, writePlistSettings);
-    return format;
-}
-
 QString standardFilePath()
 {
     QString organization = QCoreApplication::organizationName();
@@ -126,49 +96,85 @@ bool isNumber(const QVariant& value)
 
 UserDefaults& UserDefaults::standardUserDefaults()
 {
-    static UserDefaults defaults(standardFilePath());
-    return defaults;
+    // Not a static object: its writes at the end would run after the statics
+    // they use were destroyed. It writes its last changes when the
+    // application object goes.
+    static UserDefaults* const defaults = [] {
+        auto* made = new UserDefaults(standardFilePath());
+        qAddPostRoutine([] { standardUserDefaults().finishWriting(); });
+        return made;
+    }();
+    return *defaults;
 }
 
-UserDefaults::UserDefaults(const QString& filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, plistFormat()))
+UserDefaults::UserDefaults(const QString& filePath) : m_filePath(filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    // QSettings would write itself from its own thread's event loop, outside our
-    // lock; without a thread it writes only when synchronize() or the destructor asks.
-    m_settings->moveToThread(nullptr);
+    if (!QFileInfo::exists(filePath))
+        return;
+    m_fileExists = true;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("User defaults file could not be read: %s", qPrintable(file.errorString()));
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (data.trimmed().isEmpty())
+        return;
+    QString error;
+    const QVariant root = PropertyList::read(data, &error);
+    if (root.typeId() == QMetaType::QVariantMap)
+        m_values = root.toMap();
+    else
+        qWarning("User defaults file is not a property-list dictionary: %s", qPrintable(error));
 }
 
 UserDefaults::~UserDefaults()
 {
-    QMutexLocker lock(&m_mutex);
-    m_settings->sync();
+    finishWriting();
+}
+
+void UserDefaults::finishWriting()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+    bool pending = false;
+    {
+        std::lock_guard lock(m_mutex);
+        pending = m_changeCount != m_writtenCount;
+    }
+    if (pending)
+        writeNow();
 }
 
 QString UserDefaults::filePath() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_settings->fileName();
+    return m_filePath;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     for (auto it = defaults.begin(); it != defaults.end(); ++it)
         m_registered.insert(it.key(), it.value());
 }
 
 QVariant UserDefaults::lockedObjectForKey(const QString& key) const
 {
-    const QVariant stored = m_settings->value(key);
-    if (stored.isValid())
-        return stored;
+    const auto stored = m_values.constFind(key);
+    if (stored != m_values.constEnd())
+        return stored.value();
     return m_registered.value(key);
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return lockedObjectForKey(key);
 }
 
@@ -251,18 +257,77 @@ double UserDefaults::doubleForKey(const QString& key) const
 
 void UserDefaults::setObject(const QVariant& value, const QString& key)
 {
-    QMutexLocker lock(&m_mutex);
-    if (value.isValid())
-        m_settings->setValue(key, plistValue(value));
-    else
-        m_settings->remove(key);
+    std::lock_guard lock(m_mutex);
+    if (value.isValid()) {
+        const QVariant stored = plistValue(value);
+        const auto existing = m_values.constFind(key);
+        if (existing != m_values.constEnd() && existing.value() == stored)
+            return;
+        m_values.insert(key, stored);
+    } else if (m_values.remove(key) == 0) {
+        return;
+    }
+    noteChangeLocked();
+}
+
+void UserDefaults::noteChangeLocked()
+{
+    ++m_changeCount;
+    if (!m_writer.joinable() && !m_stopping)
+        m_writer = std::thread([this] { writerLoop(); });
+    m_changed.notify_all();
+}
+
+void UserDefaults::writerLoop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        // A failed write is tried again with the next change, not in a loop.
+        m_changed.wait(lock, [this] {
+            return m_stopping || (m_changeCount != m_writtenCount && m_changeCount != m_failedCount);
+        });
+        if (m_stopping)
+            return; // the destructor writes what is left
+        // The burst that began now is written as one.
+        m_changed.wait_for(lock, std::chrono::milliseconds(writeDelayMsecs()), [this] { return m_stopping; });
+        if (m_stopping)
+            return;
+        lock.unlock();
+        writeNow();
+        lock.lock();
+    }
+}
+
+bool UserDefaults::writeNow()
+{
+    std::lock_guard fileLock(m_fileMutex);
+    QVariantMap values;
+    std::uint64_t count = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_changeCount == m_writtenCount && m_fileExists)
+            return true;
+        values = m_values;
+        count = m_changeCount;
+    }
+    QString error;
+    const QByteArray data = PropertyList::write(QVariant(values), PropertyList::Format::Xml, &error);
+    const bool written = !data.isEmpty() && AtomicFile::write(m_filePath, data, &error);
+    if (!written)
+        qWarning("User defaults could not be written to %s: %s", qPrintable(m_filePath), qPrintable(error));
+    std::lock_guard lock(m_mutex);
+    if (written) {
+        m_fileExists = true;
+        m_writtenCount = std::max(m_writtenCount, count);
+    } else {
+        m_failedCount = m_changeCount;
+    }
+    return written;
 }
 
 bool UserDefaults::synchronize()
 {
-    QMutexLocker lock(&m_mutex);
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    return writeNow();
 }
 
 bool UserDefaults::parseBool(const QVariant& value)

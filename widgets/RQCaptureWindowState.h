@@ -10,4 +10,6 @@ public:
     // Captured clips wait to be handed to their tape.
     virtual bool didCaptureClips() const = 0;
     virtual void showWindowAndMakeKey() = 0;
+    // The session ends: the grab stops and the captured clips join their tape.
+    virtual void endCaptureAndSaveClips() = 0;
 };

@@ -9,6 +9,7 @@
 #include "app/shell/RQWorkerRegistry.h"
 #include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
+#include "catalog/support/RQLogger.h"
 #include "catalog/support/RQNSLogLogger.h"
 #include "panels/RQInfoWindowController.h"
 #include "panels/capture/CaptureController.h"
@@ -249,8 +250,46 @@ bool AppDelegate::terminate()
     // Imports, compressions and the like end before anything is torn down;
     // their blocking calls to this thread are served while waiting.
     (m_workerRegistry ? *m_workerRegistry : RQWorkerRegistry::shared()).cancelAllAndWait();
+    saveEverythingPending();
     QCoreApplication::quit();
     return true;
+}
+
+bool AppDelegate::terminateWithoutAsking()
+{
+    if (m_terminating)
+        return true;
+    consoleLine(QStringLiteral("The session is ending: saving and quitting."));
+    if (m_isBurning) {
+        saveEverythingPending();
+        m_quitWhenBurnEnds = true;
+        return false;
+    }
+    if (RQCaptureWindowState* capture = existingCaptureWindow();
+        capture && (capture->isImportingOrPlaying() || capture->didCaptureClips()))
+        capture->endCaptureAndSaveClips();
+    return terminate();
+}
+
+void AppDelegate::setBurningMedia(bool burning)
+{
+    m_isBurning = burning;
+    if (!burning && m_quitWhenBurnEnds)
+        QTimer::singleShot(0, this, [this] { terminateWithoutAsking(); });
+}
+
+void AppDelegate::saveEverythingPending()
+{
+    // The notices of this pass (which save tapes and group files) are
+    // delivered first; quitting ends the event loop before their turn.
+    QCoreApplication::sendPostedEvents();
+    if (RQMainWindowAccess* main = RQMainWindowAccess::shared()) {
+        if (const auto catalog = main->masterCatalog())
+            catalog->savePendingChanges();
+    }
+    if (!defaults().synchronize())
+        RQLogger::appendln(
+            QStringLiteral("The preferences could not be saved to %1.").arg(defaults().filePath()));
 }
 
 bool AppDelegate::openFile(const QString& path)

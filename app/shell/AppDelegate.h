@@ -63,6 +63,14 @@ public:
     // loop. True when the application is quitting.
     bool terminate();
     bool isTerminating() const { return m_terminating; }
+    // The session ends (a logout, a shutdown, a termination signal), which
+    // cannot be refused: what the termination rules would ask the user about
+    // is saved without asking (a running capture stops and its clips join
+    // their tape), then the application quits as terminate() does. A disc
+    // being burnt cannot be stopped part way without spoiling it: everything
+    // else is saved at once and the application quits when the burn ends.
+    // True when the application is quitting.
+    bool terminateWithoutAsking();
     // The workers stopped at quit (the shared registry unless told otherwise).
     void setWorkerRegistry(RQWorkerRegistry& registry) { m_workerRegistry = &registry; }
 
@@ -73,7 +81,7 @@ public:
 
     bool isBeta() const;
     bool isBurningMedia() const { return m_isBurning; }
-    void setBurningMedia(bool burning) { m_isBurning = burning; }
+    void setBurningMedia(bool burning);
 
     // Menu commands.
     void logWindow();
@@ -112,6 +120,8 @@ private:
     RQMainWindowHost& mainWindowHost();
     bool catalogFormatWarningAllowsLaunch();
     void checkForUpdateViaTimer();
+    // Writes every pending change of the catalog and the preferences.
+    void saveEverythingPending();
     void loadDebugMenuIfEnabled(QMenuBar* menuBar);
     void openFileNow(const QString& path);
     // Opens the page in the browser, or tells the user that none could.
@@ -133,4 +143,5 @@ private:
     bool m_isBurning = false;
     bool m_didFinishLaunching = false;
     bool m_terminating = false;
+    bool m_quitWhenBurnEnds = false;
 };

@@ -220,7 +220,13 @@ void MainWindowController::setUpCatalog()
         m_masterCatalog->checkForRemovableDriveNotMounted();
     } catch (const RQCatalogOnRemovableDriveNotMountedException&) {
         if (!m_masterCatalog->isCatalogLocationAvailable()) {
-            runCatalogNotFound();
+            // Quit leaves the catalog where it is: making its folder now
+            // would put an empty catalog in the missing volume's place on
+            // the system disk, which the next launch would take for the volume.
+            if (!runCatalogNotFound()) {
+                m_masterCatalog->setUndoManager(undoManager());
+                return;
+            }
             m_masterCatalog->catalogLocationWasChanged();
         }
     }
@@ -228,13 +234,13 @@ void MainWindowController::setUpCatalog()
     m_masterCatalog->setUndoManager(undoManager());
 }
 
-void MainWindowController::runCatalogNotFound()
+bool MainWindowController::runCatalogNotFound()
 {
     CatalogNotFoundController dialog([] {
         if (AppDelegate* delegate = AppDelegate::current())
             delegate->terminate();
     });
-    dialog.displayWindow();
+    return dialog.displayWindow();
 }
 
 std::shared_ptr<platform::UndoManager> MainWindowController::undoManager()

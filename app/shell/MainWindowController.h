@@ -354,7 +354,7 @@ private:
 
     void nibDidLoad();
     void setUpCatalog();
-    void runCatalogNotFound();
+    bool runCatalogNotFound();
     void observeModelNotices();
     // Problems with the catalog's files (from reading it on) reported in one
     // pass, shown together in one sheet.

@@ -83,6 +83,15 @@ void RQDateCondition::setConditionValue(const QVariant& value, int)
 {
     if (const auto date = calendarDate(value))
         m_date = *date;
+    else if (!value.isValid())
+        m_date = platform::CalendarDate{QDateTime(), kDefaultFormat}; // no date: an unreadable entry
+}
+
+QVariantList RQDateCondition::conditionValues() const
+{
+    if (!m_date.dateTime.isValid())
+        return {};
+    return {QVariant::fromValue(m_date)};
 }
 
 std::shared_ptr<RQBaseCondition> RQDateCondition::newCondition() const
@@ -97,7 +106,9 @@ void RQDateCondition::copyValueTo(RQBaseCondition& copy) const
 
 void RQDateCondition::encodeValueWithCoder(platform::KeyedArchiver& coder) const
 {
-    coder.encodeValue(QVariant::fromValue(m_date), kDate);
+    // Without a date the key is left out, which reads back as no date.
+    if (m_date.dateTime.isValid())
+        coder.encodeValue(QVariant::fromValue(m_date), kDate);
 }
 
 // A missing or damaged date leaves the condition without one: it then

@@ -18,8 +18,11 @@ public:
     bool clipMatches(const RQVideoClip& clip) override;
     QStringList possibleConditionOperators() const override;
     QString userReadableDescription() override;
-    QVariantList conditionValues() const override { return {QVariant::fromValue(m_date)}; }
-    // A calendar date, or a plain date and time (kept in its own time zone).
+    // The date alone; nothing when the condition has none.
+    QVariantList conditionValues() const override;
+    // A calendar date, or a plain date and time (kept in its own time zone);
+    // no value (an invalid QVariant) leaves the condition without a date;
+    // values of other kinds are ignored.
     void setConditionValue(const QVariant& value, int index) override;
     int entryType() const override;
 

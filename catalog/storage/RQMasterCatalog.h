@@ -135,6 +135,10 @@ public:
     // Group files are written at the end of the pass in which these were called.
     void noteVideoSourceGroupsChanged() { m_videoSourceGroupsDirty = true; }
     void noteNonTapeGroupsChanged() { m_nonTapeGroupsDirty = true; }
+    // At quit: writes the group files whose groups changed in this pass and
+    // every tape whose saving is still held back by a batch (an import or a
+    // capture that ended without its last save).
+    void savePendingChanges();
     // False while the group file on disk could not be read (it is kept as it is).
     bool canSaveVideoSourceGroups() const { return m_videoSourceGroupsReadable; }
     bool canSaveNonTapeGroups() const { return m_nonTapeGroupsReadable; }

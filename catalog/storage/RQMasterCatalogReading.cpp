@@ -394,6 +394,18 @@ void RQMasterCatalog::_readNonTapeGroups()
     }
 }
 
+void RQMasterCatalog::savePendingChanges()
+{
+    if (m_videoSourceGroupsDirty)
+        _saveVideoSourceGroups();
+    if (m_nonTapeGroupsDirty)
+        _saveNonTapeGroups();
+    for (const auto& tape : m_videoSourceCache) {
+        if (!tape->isSaveOnDidChangeEnabled() && !tape->isOnRemovableMedia())
+            tape->save();
+    }
+}
+
 bool RQMasterCatalog::_saveVideoSourceGroups()
 {
     m_videoSourceGroupsDirty = false;

@@ -191,6 +191,14 @@ void CaptureController::windowWillClose(QWidget* w)
     _saveCapturedClipsToTape();
 }
 
+void CaptureController::endCaptureAndSaveClips()
+{
+    // As when the window closes: the grab ends first, so the file its end
+    // finishes joins the tape too.
+    endGrab();
+    _saveCapturedClipsToTape();
+}
+
 void CaptureController::closeButtonClicked()
 {
     AbstractCaptureController::closeButtonClicked();

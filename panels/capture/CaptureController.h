@@ -61,6 +61,7 @@ public:
     void showWindowAndMakeKey() override { AbstractCaptureController::showWindowAndMakeKey(); }
     bool isImportingOrPlaying() const override { return AbstractCaptureController::isImportingOrPlaying(); }
     bool didCaptureClips() const override { return !_capturedClips.empty(); }
+    void endCaptureAndSaveClips() override;
 
     bool windowShouldClose(QWidget* window) override;
     void windowWillClose(QWidget* window) override;

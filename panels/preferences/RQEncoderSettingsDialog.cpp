@@ -33,6 +33,10 @@ RQEncoderSettingsDialog::RQEncoderSettingsDialog(QWidget* parent) : QDialog(pare
     m_dataRate->setRange(0, 20000);
     m_dataRate->setSuffix(QStringLiteral(" kbit/s"));
     m_dataRate->setSpecialValueText(platform::tr("automatic"));
+    m_soundBitRate = new QSpinBox(this);
+    m_soundBitRate->setRange(0, 320);
+    m_soundBitRate->setSuffix(QStringLiteral(" kbit/s"));
+    m_soundBitRate->setSpecialValueText(platform::tr("automatic"));
     auto* form = new QFormLayout;
     form->addRow(platform::tr("Compressor:"), m_codec);
     form->addRow(platform::tr("Frame rate:"), m_frameRate);
@@ -40,6 +44,7 @@ RQEncoderSettingsDialog::RQEncoderSettingsDialog(QWidget* parent) : QDialog(pare
     form->addRow(platform::tr("Width:"), m_width);
     form->addRow(platform::tr("Height:"), m_height);
     form->addRow(platform::tr("Video data rate:"), m_dataRate);
+    form->addRow(platform::tr("Sound data rate:"), m_soundBitRate);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -61,6 +66,7 @@ void RQEncoderSettingsDialog::setSettingsData(const QByteArray& data)
     m_width->setValue(m_settings.width);
     m_height->setValue(m_settings.height);
     m_dataRate->setValue(static_cast<int>(m_settings.dataRate * 8 / 1000));
+    m_soundBitRate->setValue(static_cast<int>(m_settings.soundBitRate / 1000));
 }
 
 ExportSettings RQEncoderSettingsDialog::exportSettings() const
@@ -72,17 +78,16 @@ ExportSettings RQEncoderSettingsDialog::exportSettings() const
     settings.width = m_width->value();
     settings.height = m_height->value();
     settings.dataRate = static_cast<qint64>(m_dataRate->value()) * 1000 / 8;
+    settings.soundBitRate = static_cast<qint64>(m_soundBitRate->value()) * 1000;
     return settings;
 }
 
 QByteArray RQEncoderSettingsDialog::settingsData() const
 {
-    QTAtomContainer edited = exportSettings().toContainer();
     auto container = m_original.isEmpty() ? std::nullopt : QTAtomContainer::fromData(m_original);
     if (!container)
-        return edited.toData();
-    // The video atom is ours; whatever else the data held stays as it was.
-    QTAtomContainer::Atom* video = QTAtomContainer::findIn(edited.atoms(), ExportSettings::kVideo);
-    QTAtomContainer::findOrInsert(container->atoms(), ExportSettings::kVideo) = *video;
+        return exportSettings().toContainer().toData();
+    // The video atom and the sound bit rate are ours; whatever else the data held stays as it was.
+    exportSettings().storeInto(*container);
     return container->toData();
 }

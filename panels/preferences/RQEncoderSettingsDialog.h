@@ -32,6 +32,7 @@ public:
     QSpinBox* widthField() const { return m_width; }
     QSpinBox* heightField() const { return m_height; }
     QSpinBox* dataRateField() const { return m_dataRate; }
+    QSpinBox* soundBitRateField() const { return m_soundBitRate; }
 
 private:
     QByteArray m_original;
@@ -42,4 +43,5 @@ private:
     QSpinBox* m_width;
     QSpinBox* m_height;
     QSpinBox* m_dataRate;
+    QSpinBox* m_soundBitRate;
 };

@@ -115,11 +115,18 @@ public:
     bool isImportingOrPlaying() const override { return busy; }
     bool didCaptureClips() const override { return capturedClips; }
     void showWindowAndMakeKey() override { ++broughtForward; }
+    void endCaptureAndSaveClips() override
+    {
+        ++savedAtSessionEnd;
+        busy = false;
+        capturedClips = false;
+    }
 
     bool visible = false;
     bool busy = false;
     bool capturedClips = false;
     int broughtForward = 0;
+    int savedAtSessionEnd = 0;
 };
 
 // A delegate whose start-up windows and capture window are the fakes above.

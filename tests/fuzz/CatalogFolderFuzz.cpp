@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::NotificationQueue::defaultQueue().flush();
         RQKeywordHandler::invalidateSharedKeywordHandler();
         platform::NotificationQueue::defaultQueue().flush();
-        // Loading the default keywords still leaves undo steps that hold the
-        // keyword handler; dropping them lets the catalog go with the input.
+        // Whatever undo steps the input left are dropped, so nothing of one
+        // input outlives it and a leak report names a real leak.
         undo->removeAllActions();
     }
     QCoreApplication::processEvents();

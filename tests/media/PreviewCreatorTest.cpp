@@ -5,6 +5,7 @@
 #include "media/RQMovieCreationException.h"
 #include "platform/FileCreationDate.h"
 #include "tests/support/dv/DVFixture.h"
+#include "tests/support/dv/DVWithSound.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,49 +59,6 @@ MovieFacts probe(const QString& path)
     av_packet_free(&packet);
     avformat_close_input(&format);
     return facts;
-}
-
-// The fixture's DV frames with a 440 Hz stereo tone (48 kHz), through the DV muxer.
-void writeDVWithSound(const std::vector<QByteArray>& frames, const QString& path)
-{
-    AVFormatContext* out = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, "dv", name.constData()), 0);
-    AVStream* video = avformat_new_stream(out, nullptr);
-    video->time_base = {1, 25};
-    video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-    video->codecpar->codec_id = AV_CODEC_ID_DVVIDEO;
-    video->codecpar->width = 720;
-    video->codecpar->height = 576;
-    video->codecpar->format = AV_PIX_FMT_YUV420P;
-    AVStream* audio = avformat_new_stream(out, nullptr);
-    audio->time_base = {1, 48000};
-    audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
-    audio->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
-    audio->codecpar->sample_rate = 48000;
-    audio->codecpar->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
-    ASSERT_GE(avio_open(&out->pb, name.constData(), AVIO_FLAG_WRITE), 0);
-    ASSERT_GE(avformat_write_header(out, nullptr), 0);
-    AVPacket* packet = av_packet_alloc();
-    for (size_t i = 0; i < frames.size(); ++i) {
-        av_new_packet(packet, int(frames[i].size()));
-        memcpy(packet->data, frames[i].constData(), size_t(frames[i].size()));
-        packet->stream_index = video->index;
-        packet->pts = packet->dts = int64_t(i);
-        ASSERT_GE(av_write_frame(out, packet), 0);
-        av_new_packet(packet, 1920 * 4);
-        auto* samples = reinterpret_cast<int16_t*>(packet->data);
-        for (int k = 0; k < 1920; ++k)
-            samples[2 * k] = samples[2 * k + 1] =
-                int16_t(8000 * std::sin(2 * M_PI * 440 * (int(i) * 1920 + k) / 48000.0));
-        packet->stream_index = audio->index;
-        packet->pts = packet->dts = int64_t(i) * 1920;
-        ASSERT_GE(av_write_frame(out, packet), 0);
-    }
-    av_packet_free(&packet);
-    av_write_trailer(out);
-    avio_closep(&out->pb);
-    avformat_free_context(out);
 }
 
 class PreviewCreatorTest : public ::testing::Test {
@@ -208,8 +166,7 @@ TEST_F(PreviewCreatorTest, SoundOfTheSegmentBecomesAAC)
     rqtest::DVFixture fixture;
     fixture.recordings.front().frames = 50;
     const QString source = dir.filePath("sound.dv");
-    writeDVWithSound(fixture.frames(), source);
-    ASSERT_FALSE(HasFatalFailure());
+    rqtest::writeDVWithTone(fixture.frames(), source);
     RQClipPreviewCreator creator;
     creator.setCompressionSetting(preset("Medium (mp4)"));
     auto r = request(source, false);

@@ -1,8 +1,11 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/PropertyList.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -129,4 +132,45 @@ TEST(UserDefaults, ReadersOnOtherThreadsSeeWholeValues)
         delete reader;
     }
     EXPECT_EQ(torn, 0);
+}
+
+namespace {
+QVariantMap fileContents(const QString& path)
+{
+    return platform::PropertyList::readFile(path).toMap();
+}
+} // namespace
+
+TEST(UserDefaults, ChangesReachTheFileSoonWithoutBeingAskedFor)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(storePath(dir));
+    for (int i = 0; i <= 50; ++i)
+        defaults.setInteger(i, "Width"); // a burst, as a window being dragged makes
+    defaults.setString("kept", "Name");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileContents(storePath(dir)).value("Name") == "kept"; }, 10000));
+    EXPECT_EQ(fileContents(storePath(dir)).value("Width").toLongLong(), 50);
+}
+
+TEST(UserDefaults, AFailedWriteKeepsTheChangesAndTheNextWriteCarriesThem)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(storePath(dir));
+    defaults.setString("first", "A");
+    ASSERT_TRUE(defaults.synchronize());
+    // The folder becomes a file: nothing can be written beside it.
+    const QString folder = dir.filePath("prefs");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    defaults.setString("second", "A");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.stringForKey("A"), "second");
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    defaults.setString("value", "B");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileContents(storePath(dir)).value("B") == "value"; }, 10000));
+    EXPECT_EQ(fileContents(storePath(dir)).value("A"), "second");
 }

@@ -256,6 +256,53 @@ TEST_F(AppDelegateTest, TerminationRules)
     }
 }
 
+TEST_F(AppDelegateTest, AnEndingSessionSavesWhatTheRulesWouldAskAboutAndQuits)
+{
+    FakeCaptureWindow capture;
+    captureWindow = [&]() -> RQCaptureWindowState* { return &capture; };
+    struct Case {
+        const char* name;
+        bool visible, busy, clips;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"capturing", true, true, false, true},
+        {"clips waiting", true, false, true, true},
+        {"hidden window with clips", false, false, true, true},
+        {"idle", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.steps.clear();
+        capture = FakeCaptureWindow{};
+        capture.visible = c.visible;
+        capture.busy = c.busy;
+        capture.capturedClips = c.clips;
+        RQWorkerRegistry workers;
+        auto delegate = makeDelegate();
+        delegate->setWorkerRegistry(workers);
+        EXPECT_TRUE(delegate->terminateWithoutAsking());
+        EXPECT_TRUE(delegate->isTerminating());
+        EXPECT_EQ(capture.savedAtSessionEnd, c.saved ? 1 : 0);
+        EXPECT_TRUE(journal.steps.isEmpty()) << journal.steps.join(", ").toStdString();
+    }
+}
+
+TEST_F(AppDelegateTest, AnEndingSessionWaitsForTheBurnThenQuits)
+{
+    RQWorkerRegistry workers;
+    auto delegate = makeDelegate();
+    delegate->setWorkerRegistry(workers);
+    delegate->setBurningMedia(true);
+    EXPECT_FALSE(delegate->terminateWithoutAsking());
+    EXPECT_FALSE(delegate->isTerminating());
+    rqtest::endPass();
+    EXPECT_FALSE(delegate->isTerminating());
+    delegate->setBurningMedia(false);
+    rqtest::endPass();
+    EXPECT_TRUE(delegate->isTerminating());
+}
+
 TEST_F(AppDelegateTest, QuittingStopsRunningWorkersFirst)
 {
     // A worker that changes the model through blocking calls to the main

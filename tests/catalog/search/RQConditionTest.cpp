@@ -204,6 +204,20 @@ TEST(DateCondition, CalendarDaysForEqualityInstantsForOrder)
     EXPECT_TRUE(date(Op::isEqualToConditionOperator())->clipMatches(*late));
     EXPECT_EQ(date(Op::isEmptyConditionOperator())->entryType(), RQSmartCondition::NoEntry);
     EXPECT_EQ(date(Op::isEqualToConditionOperator())->entryType(), RQSmartCondition::DateEntry);
+
+    // No value (an unreadable typed date) leaves it without one; a value of another kind is ignored.
+    auto cleared = date(Op::isEqualToConditionOperator());
+    cleared->setConditionValue(QStringLiteral("May 12"), 0);
+    EXPECT_TRUE(cleared->clipMatches(*morning));
+    cleared->setConditionValue(QVariant(), 0);
+    EXPECT_TRUE(cleared->conditionValues().isEmpty());
+    EXPECT_FALSE(cleared->clipMatches(*morning));
+    RQConditionClasses::registerArchiveClasses();
+    QString error;
+    const auto read = std::dynamic_pointer_cast<RQDateCondition>(platform::KeyedUnarchiver::unarchiveObject(
+        platform::KeyedArchiver::archivedData(cleared, &error), &error));
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_FALSE(read->date().dateTime.isValid());
 }
 
 TEST(ConditionDescriptions, DisplayKeyOperatorAndValue)

@@ -196,6 +196,36 @@ TEST_F(SmartGroupEditorTest, AKeyOfTheSameClassKeepsTheConditionAndAnotherClassR
     endSheetPass();
 }
 
+TEST_F(SmartGroupEditorTest, AnUnreadableTypedDateLeavesTheConditionWithoutADate)
+{
+    mainWindow->addNewSmartGroup();
+    RQSmartGroupEditController* editor = openEditor();
+    ASSERT_TRUE(editor);
+    auto* row = editor->conditionControllers()[0].get();
+    row->outlets().keyPopUp->setCurrentIndex(
+        row->outlets().keyPopUp->findText(QStringLiteral("Date Recorded")));
+    row->keyChanged();
+    row = editor->conditionControllers()[0].get();
+    const auto& o = row->outlets();
+    const auto typeInto = [](QLineEdit* field, const QString& text) {
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    typeInto(o.yearTF, QStringLiteral("2006"));
+    o.monthPopUp->setCurrentIndex(1);
+    emit o.monthPopUp->activated(1);
+    typeInto(o.dayTF, QStringLiteral("28"));
+    const QVariantList readable = row->smartCondition()->conditionValues();
+    ASSERT_EQ(readable.size(), 1);
+    EXPECT_EQ(readable.front().value<platform::CalendarDate>().dateTime.date(), QDate(2006, 2, 28));
+
+    // February has no 30th: the earlier date does not stay behind silently.
+    typeInto(o.dayTF, QStringLiteral("30"));
+    EXPECT_TRUE(row->smartCondition()->conditionValues().isEmpty());
+    editor->outlets().cancelButton->click();
+    endSheetPass();
+}
+
 TEST_F(SmartGroupEditorTest, HelpButtonOpensTheSmartGroupPage)
 {
     mainWindow->addNewSmartGroup();

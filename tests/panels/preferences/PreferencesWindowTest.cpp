@@ -1,4 +1,5 @@
 #include "catalog/support/Prefs.h"
+#include "media/RQClipPreviewCreator.h"
 #include "media/RQCompressionSettingFolder.h"
 #include "media/RQCompressionSettingManager.h"
 #include "panels/preferences/RQEncoderSettingsDialog.h"
@@ -6,18 +7,62 @@
 #include "panels/preferences/RQPreferencesController.h"
 #include "platform/UserDefaults.h"
 #include "tests/panels/PanelsFixture.h"
+#include "tests/support/dv/DVFixture.h"
+#include "tests/support/dv/DVWithSound.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace {
+
+// ffprobe's view of a movie: its streams and its video packets.
+QJsonObject probeMovie(const QString& ffprobe, const QString& path)
+{
+    QProcess process;
+    process.start(ffprobe,
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+                   QStringLiteral("json"), QStringLiteral("-show_streams"), QStringLiteral("-select_streams"),
+                   QStringLiteral("v"), QStringLiteral("-show_entries"),
+                   QStringLiteral("stream=codec_type,codec_name,width,height,avg_frame_rate,bit_rate:"
+                                  "packet=flags"),
+                   path});
+    process.waitForFinished(60000);
+    QJsonObject facts = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    // The sound stream, which the packet selection above leaves out.
+    QProcess sound;
+    sound.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+                          QStringLiteral("json"), QStringLiteral("-show_streams"),
+                          QStringLiteral("-select_streams"), QStringLiteral("a"), path});
+    sound.waitForFinished(60000);
+    QJsonArray streams = facts.value(QStringLiteral("streams")).toArray();
+    for (const QJsonValue& stream : QJsonDocument::fromJson(sound.readAllStandardOutput())
+                                        .object()
+                                        .value(QStringLiteral("streams"))
+                                        .toArray())
+        streams.append(stream);
+    facts.insert(QStringLiteral("streams"), streams);
+    return facts;
+}
+
+QJsonObject streamOfType(const QJsonObject& facts, const QString& type)
+{
+    for (const QJsonValue& stream : facts.value(QStringLiteral("streams")).toArray())
+        if (stream.toObject().value(QStringLiteral("codec_type")).toString() == type)
+            return stream.toObject();
+    return {};
+}
 
 class PreferencesWindowTest : public PanelsFixture {
 protected:
@@ -136,7 +181,7 @@ TEST_F(PreferencesWindowTest, RenamingAndDeletingTheChosenSettingKeepAChoiceThat
               Qt::Checked);
 }
 
-TEST_F(PreferencesWindowTest, AnH264SettingOfOurOwnRoundTripsThroughItsFile)
+TEST_F(PreferencesWindowTest, AnH264SettingOfOurOwnRoundTripsAndMakesPreviewsWithItsValues)
 {
     RQPreferencesController::setEncoderDialogRunner([](QWidget*, QByteArray& data) {
         RQEncoderSettingsDialog dialog;
@@ -147,6 +192,7 @@ TEST_F(PreferencesWindowTest, AnH264SettingOfOurOwnRoundTripsThroughItsFile)
         dialog.widthField()->setValue(320);
         dialog.heightField()->setValue(240);
         dialog.dataRateField()->setValue(800);
+        dialog.soundBitRateField()->setValue(96);
         data = dialog.settingsData();
         return true;
     });
@@ -172,6 +218,54 @@ TEST_F(PreferencesWindowTest, AnH264SettingOfOurOwnRoundTripsThroughItsFile)
     EXPECT_EQ(dialog.widthField()->value(), 320);
     EXPECT_EQ(dialog.heightField()->value(), 240);
     EXPECT_EQ(dialog.dataRateField()->value(), 800);
+    EXPECT_EQ(dialog.soundBitRateField()->value(), 96);
+
+    // A preview made with it has those values, as an outside reader finds them.
+    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (ffprobe.isEmpty()) {
+        RQCompressionSettingManager::sharedManager().deleteCompressionSetting(setting);
+        GTEST_SKIP() << "ffprobe is not installed";
+    }
+    rqtest::DVFixture fixture;
+    fixture.recordings.front().frames = 100; // four seconds
+    const QString source = folder.filePath(QStringLiteral("tone.dv"));
+    rqtest::writeDVWithTone(fixture.frames(), source);
+    RQClipPreviewCreator creator;
+    creator.setCompressionSetting(reread);
+    RQClipPreviewCreator::Request request;
+    request.clipName = QStringLiteral("Tone");
+    request.sourcePath = source;
+    request.previewBasePath = folder.filePath(QStringLiteral("Tone"));
+    const auto result = creator.createCompressedMovie(request);
+    ASSERT_TRUE(result.completed);
+    const QJsonObject facts = probeMovie(ffprobe, result.path);
+    const QJsonObject video = streamOfType(facts, QStringLiteral("video"));
+    const QJsonObject sound = streamOfType(facts, QStringLiteral("audio"));
+    EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 320);
+    EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 240);
+    const QStringList rate = video.value(QStringLiteral("avg_frame_rate")).toString().split(QLatin1Char('/'));
+    ASSERT_EQ(rate.size(), 2);
+    EXPECT_NEAR(rate[0].toDouble() / rate[1].toDouble(), 15.0,
+                0.5); // the last frame's length is the movie's guess
+    EXPECT_EQ(sound.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    EXPECT_NEAR(sound.value(QStringLiteral("bit_rate")).toString().toDouble(), 96000, 96000 * 0.25);
+    // Key frames every 30 frames; the encoder's own record of its settings
+    // names the video bit rate (a still picture uses less than it may).
+    QList<int> keyFrames;
+    int index = 0;
+    for (const QJsonValue& packet : facts.value(QStringLiteral("packets")).toArray()) {
+        if (packet.toObject().value(QStringLiteral("flags")).toString().startsWith(QLatin1Char('K')))
+            keyFrames << index;
+        ++index;
+    }
+    EXPECT_EQ(index, 60);
+    EXPECT_EQ(keyFrames, (QList<int>{0, 30}));
+    QFile movie(result.path);
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    const QByteArray bytes = movie.readAll();
+    EXPECT_TRUE(bytes.contains("bitrate=800 ")) << "no x264 rate record";
+    EXPECT_TRUE(bytes.contains("keyint=30 "));
     RQCompressionSettingManager::sharedManager().deleteCompressionSetting(setting);
 }
 

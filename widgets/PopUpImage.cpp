@@ -2,6 +2,7 @@
 
 #include "platform/Assert.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -163,8 +164,13 @@ void PopUpImage::popUpMenuWithEvent(bool fromMouse)
     if (fromMouse)
         origin += QPoint(10, 2);
     QMenu* menu = m_menu;
+    // The small menu font: smaller than the window's text by the proportion
+    // of a small system font to the regular one (11 to 13 points), so it
+    // follows the desktop's font size rather than a fixed one.
     QFont font = menu->font();
-    font.setPointSizeF(11.0);
+    const qreal regular = QApplication::font().pointSizeF();
+    if (regular > 0)
+        font.setPointSizeF(regular * 11.0 / 13.0);
     menu->setFont(font);
     execMenu(menu, origin);
     setDown(false);

@@ -156,6 +156,11 @@ QString OutlineViewDataSource::objectValueForItem(const ObjectPtr& item) const
 
 void OutlineViewDataSource::setObjectValueForItem(const ObjectPtr& item, const QString& value)
 {
+    // Clearing the name keeps the old one, as the new tape and new group
+    // sheets keep their default name: a row without a name cannot be found
+    // again, and a tape's folder is named after it.
+    if (value.trimmed().isEmpty())
+        return;
     if (auto container = as<RQVideoClipContainer>(item)) {
         if (value != container->name())
             container->setName(value);

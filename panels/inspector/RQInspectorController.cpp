@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -159,11 +161,24 @@ void RQInspectorController::setUpUndoActions(QWidget* panel)
     m_undoAction = new QAction(platform::tr("Undo"), panel);
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_redoAction = new QAction(platform::tr("Redo"), panel);
-    m_redoAction->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // Ctrl+Shift+Z beside the desktop's redo keys, once: a key given twice
+    // is ambiguous and runs neither.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    if (!redoKeys.contains(shiftZ))
+        redoKeys << shiftZ;
+    m_redoAction->setShortcuts(redoKeys);
     for (QAction* action : {m_undoAction.data(), m_redoAction.data()}) {
         action->setShortcutContext(Qt::WindowShortcut);
         panel->addAction(action);
     }
+    // A text field would take Ctrl+Z for its own typing even when all of it
+    // has gone into the catalog; the fields of the panel are watched so the
+    // keys then reach these actions.
+    connect(qApp, &QApplication::focusChanged, this, [this, panel](QWidget*, QWidget* now) {
+        if (qobject_cast<QLineEdit*>(now) && now->window() == panel)
+            now->installEventFilter(this);
+    });
     connect(m_undoAction, &QAction::triggered, this, [this] {
         // Typed text goes in first, so undo acts on it like on any other edit.
         if (m_currentInspector)
@@ -177,6 +192,22 @@ void RQInspectorController::setUpUndoActions(QWidget* panel)
         if (manager && manager->canRedo())
             manager->redo();
     });
+}
+
+bool RQInspectorController::isUndoKeyForCatalog(QObject* watched, const QKeyEvent& key) const
+{
+    // Text typed and not yet taken is undone in the field; otherwise the
+    // key undoes the last catalog edit, as everywhere else in the panel.
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field || !isWindowLoaded() ||
+        field->window() != const_cast<RQInspectorController*>(this)->window() || field->isModified())
+        return false;
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* action : {m_undoAction.data(), m_redoAction.data()}) {
+        if (action && action->isEnabled() && action->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<platform::UndoManager> RQInspectorController::windowWillReturnUndoManager() const
@@ -243,6 +274,9 @@ void RQInspectorController::windowDidResignKey()
 
 bool RQInspectorController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride &&
+        isUndoKeyForCatalog(watched, *static_cast<QKeyEvent*>(event)))
+        return true; // left unaccepted, so the shortcut of the panel's Undo or Redo runs
     if (isWindowLoaded() && watched == window()) {
         if (event->type() == QEvent::WindowActivate)
             m_wasActive = true;

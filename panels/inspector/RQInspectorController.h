@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QWindow;
 namespace platform {
 class UndoManager;
@@ -102,6 +103,7 @@ private:
     void applyFloatingState();
     void setUpUndoActions(QWidget* window);
     void updateUndoActions();
+    bool isUndoKeyForCatalog(QObject* watched, const QKeyEvent& key) const;
 
     QPointer<QStackedWidget> m_inspectorTabView;
     RQInspector* m_currentInspector = nullptr;

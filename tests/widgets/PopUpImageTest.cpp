@@ -1,5 +1,6 @@
 #include "widgets/PopUpImage.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,12 +20,14 @@ public:
     int popUps = 0;
     QPoint lastPosition;
     int chooseIndex = -1;
+    QFont menuFont;
 
 protected:
     void execMenu(QMenu* menu, const QPoint& position) override
     {
         ++popUps;
         lastPosition = position;
+        menuFont = menu->font();
         if (chooseIndex >= 0)
             menu->actions().at(chooseIndex)->trigger();
     }
@@ -65,6 +68,21 @@ TEST(PopUpImage, KeysThatPopTheMenuUp)
     button.popUps = 0;
     QTest::keyClick(&button, Qt::Key_Down);
     EXPECT_EQ(button.popUps, 0);
+}
+
+TEST(PopUpImage, TheMenuIsSetALittleSmallerThanTheWindowsText)
+{
+    RecordingPopUp button(filled(16, 16, Qt::red));
+    button.addItemWithTitle(QStringLiteral("New Tape"));
+    for (const qreal size : {9.0, 13.0, 20.0}) {
+        const QFont previous = QApplication::font();
+        QFont font = previous;
+        font.setPointSizeF(size);
+        QApplication::setFont(font);
+        QTest::keyClick(&button, Qt::Key_Down);
+        QApplication::setFont(previous);
+        EXPECT_DOUBLE_EQ(button.menuFont.pointSizeF(), size * 11.0 / 13.0) << size;
+    }
 }
 
 TEST(PopUpImage, ChoosingAnItemMakesItTheSelectedItem)

@@ -54,13 +54,16 @@ TEST(CrashConsistency, ArchiveSurvivesKillsDuringSaves)
                     {"--gtest_filter=CrashConsistency.ChildSavesInALoop"});
         ASSERT_TRUE(child.waitForStarted());
         // Let it open the catalog and save a few times, then kill it mid-way.
-        while (!child.readAllStandardOutput().contains("saved") && child.waitForReadyRead(10000)) {
+        // Everything it printed counts, the lines read while waiting included.
+        QByteArray output;
+        while (!(output += child.readAllStandardOutput()).contains("saved") &&
+               child.waitForReadyRead(30000)) {
         }
         QThread::msleep(QRandomGenerator::global()->bounded(1, 40));
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
-        const QStringList lines =
-            QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        output += child.readAllStandardOutput();
+        const QStringList lines = QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts);
         for (const QString& line : lines)
             lastReported = std::max(lastReported, line.section(' ', 1).toInt());
 

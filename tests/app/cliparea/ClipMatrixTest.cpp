@@ -130,8 +130,7 @@ TEST(ClipMatrixSelection, PlainClickSelectsAfterATenthOfASecond)
     f.click(2);
     rqtest::endPass();
     EXPECT_EQ(f.matrix->selectedVideoClips(), f.clipsAt({0}));
-    QTest::qWait(150);
-    EXPECT_EQ(f.matrix->selectedVideoClips(), f.clipsAt({2}));
+    EXPECT_TRUE(rqtest::waitFor([&] { return f.matrix->selectedVideoClips() == f.clipsAt({2}); }));
     EXPECT_GE(f.notices, 1);
     EXPECT_EQ(actions, 2) << "the click's action and the delayed selection's";
 }
@@ -158,7 +157,7 @@ TEST(ClipMatrixSelection, ControlTogglesAndShiftAddsTheRun)
 {
     MatrixFixture f;
     f.click(1);
-    QTest::qWait(150);
+    ASSERT_TRUE(rqtest::waitFor([&] { return f.matrix->selectedVideoClips() == f.clipsAt({1}); }));
     f.click(6, Qt::ShiftModifier);
     EXPECT_EQ(f.matrix->selectedVideoClips(), f.clipsAt({1, 2, 3, 4, 5, 6}));
     f.click(3, Qt::ControlModifier);

@@ -71,7 +71,7 @@ void report(MainWindowController& main)
         say(QStringLiteral("preferences=%1x%2").arg(size.width()).arg(size.height()));
     }
     for (const auto& tape : main.masterCatalog()->allVideoTapes())
-        say(QStringLiteral("tape=%1 clips=%2").arg(tape->name()).arg(tape->allClips().size()));
+        say(QStringLiteral("tape=%1 clips=%2").arg(tape->name(), QString::number(tape->allClips().size())));
     QTimer::singleShot(0, [] { AppDelegate::current()->terminate(); });
 }
 

@@ -16,6 +16,7 @@
 #include "platform/FileCreationDate.h"
 #include "platform/Localization.h"
 #include "platform/MainThread.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -98,6 +99,33 @@ void RQClipImporter::doActualImportUsingClipDicts(QVariantList clipDicts, bool s
     finishRun(run);
 }
 
+namespace {
+
+// The run's edits (adding the clips, their images and previews, the cleared
+// dates, the tape's order) are the import's, not the user's: as edits made
+// off the main thread, they register no undo, so the user's Undo never
+// reverts part of an import.
+class WithoutUndo {
+public:
+    explicit WithoutUndo(std::shared_ptr<platform::UndoManager> manager) : m_manager(std::move(manager))
+    {
+        if (m_manager)
+            m_manager->disableUndoRegistration();
+    }
+    ~WithoutUndo()
+    {
+        if (m_manager)
+            m_manager->enableUndoRegistration();
+    }
+    WithoutUndo(const WithoutUndo&) = delete;
+    WithoutUndo& operator=(const WithoutUndo&) = delete;
+
+private:
+    std::shared_ptr<platform::UndoManager> m_manager;
+};
+
+} // namespace
+
 bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
 {
     const QString path = clipInfo.value(QStringLiteral("ClipPath")).toString();
@@ -141,6 +169,7 @@ bool RQClipImporter::importClipInfo(Run& run, const QVariantMap& clipInfo)
     std::shared_ptr<RQVideoClip> clip;
     bool added = false;
     platform::onMainThread([&] {
+        const WithoutUndo quiet(m_importingVideoSource->undoManager());
         clip = RQVideoClip::create();
         QString name = clipInfo.value(QStringLiteral("ClipName")).toString();
         if (name.isEmpty() && m_useClipFilenamesForClipNames)
@@ -213,6 +242,7 @@ void RQClipImporter::makePreview(Run& run, const std::shared_ptr<RQVideoClip>& c
     if (!result.completed)
         return;
     platform::onMainThread([&] {
+        const WithoutUndo quiet(m_importingVideoSource->undoManager());
         clip->setCompressedMovieExtension(result.extension);
         if (auto tape = std::dynamic_pointer_cast<RQVideoTape>(m_importingVideoSource))
             tape->noteSizeOnDiskChanged();
@@ -237,6 +267,7 @@ void RQClipImporter::finishRun(Run& run)
     const auto tape = m_importingVideoSource;
     try {
         platform::onMainThread([&] {
+            const WithoutUndo quiet(tape->undoManager());
             // The clearing comes before the last save, so that it is kept.
             if (m_importedClips.size() >= 2) {
                 clearDateRecordedDatesIfAllTheSame(m_importedClips);

@@ -452,3 +452,19 @@ TEST_F(CatalogCommandsOnFootage, ATapesCapturedDVFilesGoOnlyAfterDelete)
 }
 
 } // namespace
+
+namespace {
+
+// An import adds clips and then sets their images and clears shared dates;
+// none of that is the user's edit, so Undo still names what the user did last.
+TEST_F(CatalogCommands, AnImportLeavesNoUndoStepsOfItsOwn)
+{
+    const auto tape = addTape(QStringLiteral("Holiday"));
+    window->undoManager()->removeAllActions();
+    endPass();
+    importInto(tape, {writeDV(footage.path(), 1), writeDV(footage.path(), 2)});
+    ASSERT_EQ(tape->allClips().size(), 2u);
+    EXPECT_FALSE(window->undoManager()->canUndo()) << undoTitle().toStdString();
+}
+
+} // namespace

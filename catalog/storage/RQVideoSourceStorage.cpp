@@ -165,15 +165,17 @@ bool RQVideoSource::save()
     if (m_isOnRemovableMedia)
         return false;
     bool saved = false;
+    // A tape without a folder yet (the outline's "New Tape" placeholder, a
+    // tape being made) has nowhere to be saved: no save is tried or logged.
     if (!m_folderPath.isEmpty()) {
         QString error;
         const QString path = QDir(m_folderPath).filePath(archiveFilenameVersion2());
         saved = platform::KeyedArchiver::archiveRootObjectToFile(shared_from_this(), path, &error);
         if (!saved)
             RQStorageProblem::reportFailedSave(path, error);
+        RQLogger::appendln(QStringLiteral("Saved video source '%1' successful? %2")
+                               .arg(m_name, saved ? QStringLiteral("Yes") : QStringLiteral("No")));
     }
-    RQLogger::appendln(QStringLiteral("Saved video source '%1' successful? %2")
-                           .arg(m_name, saved ? QStringLiteral("Yes") : QStringLiteral("No")));
     noteNumberOfCompressedClipsChanged();
     noteNumberOfOriginalClipsChanged();
     return saved;

@@ -1,3 +1,4 @@
+#include "tests/app/LogCollector.h"
 #include "tests/app/OutlineFixture.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ TEST(OutlinePlaceholder, AFileDragShowsExactlyOneNewTapeAndLeavingLeavesNothingB
     OutlineFixture o;
     const QStringList folderBefore = entriesOf(o.f.folder);
     const QStringList trashBefore = entriesOf(trashFiles());
+    const auto log = LogCollector::start();
     std::unique_ptr<QMimeData> data(OutlineFixture::files({QStringLiteral("/tmp/a.dv")}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(o.ds->validateDrop(data.get(), Qt::CopyAction, o.a, -1), Qt::CopyAction);
@@ -57,6 +59,8 @@ TEST(OutlinePlaceholder, AFileDragShowsExactlyOneNewTapeAndLeavingLeavesNothingB
     EXPECT_EQ(entriesOf(o.f.folder), folderBefore);
     EXPECT_EQ(entriesOf(trashFiles()), trashBefore);
     EXPECT_FALSE(o.f.undo->canUndo());
+    EXPECT_TRUE(log->linesContaining(QStringLiteral("Saved video source 'New Tape'")).isEmpty())
+        << "a tape without a folder is not saved, so no failed save is logged";
 }
 
 // The user's own empty tape with the default name is no placeholder: it is never removed.

@@ -5,10 +5,9 @@
 #include "catalog/support/Prefs.h"
 #include "media/RQClipMovies.h"
 #include "panels/RQClipArchiveController.h"
-#include "platform/FileCreationDate.h"
 #include "tests/panels/PanelsFixture.h"
+#include "tests/panels/compress/DVClipFixture.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/dv/NumberedMovie.h"
 
 #include <QDialog>
 #include <QDir>
@@ -44,20 +43,7 @@ protected:
 
     RQVideoClipPtr addClip(const QString& name, int frames, bool withFile = true)
     {
-        const QString path = QDir(tape->videoSourcePath()).filePath(name + QStringLiteral(".dv"));
-        rqtest::NumberedMovie movie;
-        movie.frames = frames;
-        movie.writeRawDV(path);
-        auto clip = RQVideoClip::create();
-        clip->setName(name);
-        clip->setFilesystemName(name);
-        clip->setPathToOriginalClip(path);
-        clip->setOriginalClipCreationDate(platform::FileCreationDate::ofFile(path, false));
-        clip->setDurationInSeconds(frames / 25.0f);
-        tape->addToClips(clip);
-        if (!withFile)
-            QFile::remove(path);
-        return clip;
+        return rqtest::addDVClip(tape, name, frames, withFile);
     }
     // The sheet for the clips, shown; null when none was shown.
     RQClipArchiveController* open(const RQVideoClipList& clips)

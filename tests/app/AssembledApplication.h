@@ -9,6 +9,7 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/MainWindowController.h"
 #include "app/shell/RQApplicationAssembly.h"
+#include "catalog/model/RQVideoSourceGroup.h"
 #include "catalog/model/RQVideoTape.h"
 #include "catalog/storage/RQMasterCatalog.h"
 #include "catalog/support/Prefs.h"
@@ -77,6 +78,17 @@ protected:
     {
         auto* outline = dynamic_cast<RQSourceOutline*>(window->outline());
         return outline ? outline->outlineView() : nullptr;
+    }
+    // A new tape of the catalog, in the group (the ungrouped tapes when null).
+    std::shared_ptr<RQVideoTape> addTape(const QString& name,
+                                         std::shared_ptr<RQVideoSourceGroup> group = nullptr)
+    {
+        auto tape = RQVideoTape::create();
+        catalog()->setupNewVideoSource(tape, name);
+        catalog()->addToVideoSourceCache(tape);
+        (group ? group : catalog()->ungroupedVideoSourceGroup())->addToVideoSources(tape);
+        endPass();
+        return tape;
     }
     std::shared_ptr<RQVideoTape> tapeNamed(const QString& name) const
     {

@@ -56,16 +56,6 @@ protected:
         AssembledApplicationTest::TearDown();
     }
 
-    std::shared_ptr<RQVideoTape> addTape(const QString& name,
-                                         std::shared_ptr<RQVideoSourceGroup> group = nullptr)
-    {
-        auto tape = RQVideoTape::create();
-        catalog()->setupNewVideoSource(tape, name);
-        catalog()->addToVideoSourceCache(tape);
-        (group ? group : catalog()->ungroupedVideoSourceGroup())->addToVideoSources(tape);
-        endPass();
-        return tape;
-    }
     std::shared_ptr<RQClipGroup> addClipGroup(const QString& name, const RQVideoClipContainerPtr& parent)
     {
         auto group = RQClipGroup::create();

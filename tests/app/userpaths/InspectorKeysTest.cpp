@@ -18,10 +18,7 @@ protected:
         if (HasFatalFailure())
             return;
         window->showWindow();
-        tape = RQVideoTape::create();
-        catalog()->setupNewVideoSource(tape, QStringLiteral("Winter"));
-        catalog()->addToVideoSourceCache(tape);
-        catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
+        tape = addTape(QStringLiteral("Winter"));
         window->outline()->reloadData();
         window->selectItemInOutline(tape);
         endPass();

@@ -24,10 +24,7 @@ protected:
         if (HasFatalFailure())
             return;
         window->showWindow();
-        tape = RQVideoTape::create();
-        catalog()->setupNewVideoSource(tape, QStringLiteral("Summer"));
-        catalog()->addToVideoSourceCache(tape);
-        catalog()->ungroupedVideoSourceGroup()->addToVideoSources(tape);
+        tape = addTape(QStringLiteral("Summer"));
         group = RQClipGroup::create();
         group->setName(QStringLiteral("Beach"));
         tape->addToClipContainers(group);
